@@ -1,0 +1,224 @@
+#include "platform/Controls.h"
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/Layout.h"
+
+namespace platform {
+
+TControl::TControl(TComponent* owner) : TComponent(owner), parent_(dynamic_cast<TForm*>(owner)) {}
+
+TControl::~TControl() = default;
+
+void TControl::SetBounds(const TRect& r)
+{
+    if (r == bounds_)
+        return;
+    bounds_ = r;
+    Changed(Change::Bounds);
+}
+
+void TControl::SetCaption(const std::string& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Changed(Change::Text);
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    Changed(Change::Enabled);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    Changed(Change::Visible);
+}
+
+const TFont& TControl::Font() const
+{
+    if (parentFont_ && parent_)
+        return parent_->Font();
+    return font_;
+}
+
+void TControl::UserClick()
+{
+    if (!enabled_ || !visible_ || (parent_ && !parent_->Enabled()))
+        return;
+    Application->Guard(this, [this] { Click(); });
+}
+
+void TControl::Click()
+{
+    if (onClick_) {
+        TNotifyEvent handler = onClick_;
+        handler(this);
+    }
+}
+
+void TControl::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    const auto number = [&] { return static_cast<int>(p.value.AsNumber()); };
+    if (p.name == "Left")
+        bounds_.Left = number();
+    else if (p.name == "Top")
+        bounds_.Top = number();
+    else if (p.name == "Width")
+        bounds_.Width = number();
+    else if (p.name == "Height")
+        bounds_.Height = number();
+    else if (p.name == "Caption")
+        caption_ = p.value.AsText();
+    else if (p.name == "Enabled")
+        enabled_ = p.value.AsBool();
+    else if (p.name == "Visible")
+        visible_ = p.value.AsBool();
+    else if (p.name == "TabStop")
+        tabStop_ = p.value.AsBool();
+    else if (p.name == "TabOrder")
+        tabOrder_ = number();
+    else if (p.name == "Color")
+        color_ = ReadColor(p.value);
+    else if (p.name == "ParentFont")
+        parentFont_ = p.value.AsBool();
+    else if (p.name == "Align") {
+        if (p.value.AsName() != "alBottom")
+            UnknownProperty(p);
+        align_ = TAlign::alBottom;
+    } else if (p.name == "OnClick")
+        onClick_ = handlers(p.value);
+    else if (p.name.rfind("Font.", 0) == 0) {
+        if (parentFont_ && parent_)
+            font_ = parent_->Font();
+        parentFont_ = false;
+        if (!ReadFontProperty(font_, p))
+            UnknownProperty(p);
+    } else
+        TComponent::ReadProperty(p, handlers);
+}
+
+void TControl::Scale(int num, int den)
+{
+    bounds_ = {MulDiv(bounds_.Left, num, den), MulDiv(bounds_.Top, num, den), MulDiv(bounds_.Width, num, den),
+               MulDiv(bounds_.Height, num, den)};
+    if (!parentFont_)
+        font_.Height = MulDiv(font_.Height, num, den);
+}
+
+void TControl::CreateNative()
+{
+    if (!native_ && parent_)
+        native_ = Application->WindowSystem().CreateControlWindow(*this, *parent_);
+}
+
+void TLabel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "Alignment") {
+        const std::string& a = p.value.AsName();
+        if (a == "taCenter")
+            alignment_ = TAlignment::taCenter;
+        else if (a == "taRightJustify")
+            alignment_ = TAlignment::taRightJustify;
+        else if (a == "taLeftJustify")
+            alignment_ = TAlignment::taLeftJustify;
+        else
+            UnknownProperty(p);
+    } else if (p.name == "AutoSize")
+        autoSize_ = p.value.AsBool();
+    else if (p.name == "Transparent")
+        transparent_ = p.value.AsBool();
+    else
+        TControl::ReadProperty(p, handlers);
+}
+
+void TBevel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "Shape") {
+        if (p.value.AsName() == "bsBox")
+            shape_ = TBevelShape::bsBox;
+        else if (p.value.AsName() == "bsFrame")
+            shape_ = TBevelShape::bsFrame;
+        else
+            UnknownProperty(p);
+    } else if (p.name == "Style") {
+        if (p.value.AsName() == "bsRaised")
+            style_ = TBevelStyle::bsRaised;
+        else if (p.value.AsName() == "bsLowered")
+            style_ = TBevelStyle::bsLowered;
+        else
+            UnknownProperty(p);
+    } else
+        TControl::ReadProperty(p, handlers);
+}
+
+void TStatusBar::SetSimpleText(const std::string& text)
+{
+    if (text == simpleText_)
+        return;
+    simpleText_ = text;
+    Changed(Change::Text);
+}
+
+void TStatusBar::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "SimplePanel")
+        simplePanel_ = p.value.AsBool();
+    else if (p.name == "SimpleText")
+        simpleText_ = p.value.AsText();
+    else if (p.name == "SizeGrip")
+        sizeGrip_ = p.value.AsBool();
+    else
+        TControl::ReadProperty(p, handlers);
+}
+
+TButton::TButton(TComponent* owner) : TControl(owner)
+{
+    tabStop_ = true;
+}
+
+void TButton::Click()
+{
+    if (modalResult_ != 0 && ParentForm())
+        ParentForm()->SetModalResult(modalResult_);
+    TControl::Click();
+}
+
+void TButton::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "Default")
+        default_ = p.value.AsBool();
+    else if (p.name == "ModalResult")
+        modalResult_ = static_cast<int>(p.value.AsNumber());
+    else
+        TControl::ReadProperty(p, handlers);
+}
+
+void TBitBtn::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "Glyph")
+        glyph_ = p.value.AsName();
+    else
+        TButton::ReadProperty(p, handlers);
+}
+
+void TImage::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "Picture")
+        picture_ = p.value.AsName();
+    else if (p.name == "Stretch")
+        stretch_ = p.value.AsBool();
+    else if (p.name == "Transparent")
+        transparent_ = p.value.AsBool();
+    else
+        TControl::ReadProperty(p, handlers);
+}
+
+} // namespace platform

@@ -1,0 +1,132 @@
+#pragma once
+// A top-level window described by a stored layout.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Controls.h"
+#include "platform/Geometry.h"
+#include "platform/Graphics.h"
+#include "platform/WindowSystem.h"
+
+namespace platform {
+
+enum class TBorderStyle { bsSingle, bsDialog };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    bool HasMinimizeButton() const { return minimizeButton_; }
+    TPosition Position() const { return position_; }
+    TColor Color() const { return color_; }
+    const TFont& Font() const { return font_; }
+    const std::string& Icon() const { return icon_; } // the icon's resource name, or empty
+
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    // The outer size, frame and caption included.
+    int Width() const;
+    int Height() const;
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    // Each moves the window, hidden or not.
+    void SetLeft(int left);
+    void SetTop(int top);
+
+    bool Visible() const { return visible_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state) { windowState_ = state; }
+
+    // OnShow runs before the window appears on the screen.
+    void Show();
+    void Hide();
+    // Ends a modal showing with mrCancel; otherwise hides the window, and closing the main
+    // form ends the program.
+    void Close();
+    // Shows the form with every other window of the program disabled and runs a nested loop
+    // until the modal result is set; returns it.
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+
+    // What the window system calls when the user asks to close the window.
+    void UserClose();
+
+    // The controls in the order the layout created them.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    NativeWindow* Native() const { return native_.get(); }
+
+    void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
+
+protected:
+    // A member that the layout's section of that name creates.
+    template <class C>
+    void Bind(const std::string& name, C*& field)
+    {
+        field = nullptr;
+        bindings_[name] = {C::kClassName, [this, &field] {
+                               field = new C(this);
+                               return static_cast<TComponent*>(field);
+                           }};
+    }
+    // A handler that the layout's settings name.
+    template <class F>
+    void BindHandler(const std::string& name, void (F::*method)(TObject*))
+    {
+        F* self = static_cast<F*>(this);
+        handlers_[name] = [self, method](TObject* sender) { (self->*method)(sender); };
+    }
+    // Reads the stored layout: the form's settings, then its components in their stored
+    // order; creates the windows; runs OnCreate. Throws ELayoutError when it cannot.
+    void LoadLayout(const std::string& formName, const std::string& className);
+
+private:
+    struct Binding {
+        std::string className;
+        std::function<TComponent*()> create;
+    };
+    TNotifyEvent FindHandler(const LayoutValue& name) const;
+    void ScaleTo(int textHeight);
+    void CenterOnScreen();
+
+    std::map<std::string, Binding> bindings_;
+    std::map<std::string, TNotifyEvent> handlers_;
+    std::vector<TControl*> controls_;
+
+    std::string caption_;
+    TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+    bool minimizeButton_ = true;
+    TPosition position_ = TPosition::poDesigned;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    std::string icon_;
+    int textHeight_ = 13;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    int left_ = 0, top_ = 0;
+    bool visible_ = false;
+    bool enabled_ = true;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+    TWindowState windowState_ = TWindowState::wsNormal;
+    TNotifyEvent onCreate_, onShow_;
+    std::unique_ptr<NativeWindow> native_;
+};
+
+} // namespace platform
