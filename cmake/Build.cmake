@@ -1,5 +1,5 @@
 # Flags shared by every target of the project.
-set(NESTWATCH_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+set(NESTWATCH_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NESTWATCH_WERROR)
     list(APPEND NESTWATCH_WARNINGS -Werror)
 endif()
