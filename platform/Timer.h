@@ -25,8 +25,9 @@ public:
 
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
-    // Whether a countdown is running right now.
+    // Whether a countdown is running right now, and the window system's id of it.
     bool Counting() const { return id_ != 0; }
+    TimerId Handle() const { return id_; }
 
 private:
     void UpdateTimer();

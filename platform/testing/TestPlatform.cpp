@@ -1,11 +1,21 @@
 #include "platform/testing/TestPlatform.h"
 
+#include "platform/DdeMgr.h"
+
 namespace platform::testing {
 
 TestPlatform::TestPlatform(int showCmd)
 {
     ws.layoutDir = NESTWATCH_LAYOUT_DIR;
+    dde.post = [this](std::function<void()> fn) { ws.Post(std::move(fn)); };
+    dde.onWait = [this](unsigned ms) { ws.AdvanceWithoutDispatch(ms); };
     Application = new TApplication(ws, showCmd);
+    try {
+        new TDdeMgr(Application, dde);
+    } catch (...) {
+        Exit();
+        throw;
+    }
 }
 
 TestPlatform::~TestPlatform()

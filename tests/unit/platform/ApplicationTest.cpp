@@ -44,7 +44,7 @@ TEST(Application, FailedCreationLeavesTheReferenceNullAndReachesTheGuard)
     }
     EXPECT_EQ(frmProbe, nullptr);
     EXPECT_EQ(Application->MainForm(), nullptr);
-    EXPECT_EQ(Application->ComponentCount(), 0);
+    EXPECT_TRUE(Application->Forms().empty());
     ASSERT_EQ(platform.ws.messageBoxes.size(), 1u);
     EXPECT_EQ(platform.ws.messageBoxes[0].text, "The layout of frmProbe cannot be read.");
     EXPECT_EQ(platform.ws.messageBoxes[0].caption, "Nestwatch");

@@ -36,7 +36,7 @@ TEST_P(LayoutFailure, FailsTheFormsCreationWithAClearMessage)
         EXPECT_NE(e.Message().find(GetParam().expected), std::string::npos) << e.Message();
     }
     EXPECT_EQ(frmProbe, nullptr);
-    EXPECT_EQ(Application->ComponentCount(), 0);
+    EXPECT_TRUE(Application->Forms().empty());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BadLayout>& param)

@@ -1,0 +1,196 @@
+#include "platform/DdeClientConv.h"
+
+#include <cstring>
+
+#include "platform/Application.h"
+#include "platform/DdeMgr.h"
+#include "platform/Exceptions.h"
+#include "platform/Layout.h"
+
+namespace platform {
+
+TDdeClientConv::TDdeClientConv(TComponent* owner)
+    : TComponent(owner), mgr_(Application ? Application->DdeMgr() : nullptr)
+{
+    if (!mgr_)
+        throw EInvalidOperation("A DDE conversation needs the application's DDE manager");
+    mgr_->Register(this);
+}
+
+TDdeClientConv::~TDdeClientConv()
+{
+    if (mgr_)
+        Detach();
+}
+
+dde::Ddeml& TDdeClientConv::Api() const
+{
+    if (!mgr_)
+        throw EInvalidOperation("The DDE manager is gone");
+    return mgr_->Api();
+}
+
+dde::InstanceId TDdeClientConv::Instance() const
+{
+    return mgr_ ? mgr_->Instance() : 0;
+}
+
+bool TDdeClientConv::SetLink(const std::string& service, const std::string& topic)
+{
+    CloseLink();
+    service_ = service;
+    topic_ = topic;
+    if (connectMode_ == TDdeConnectMode::ddeManual)
+        return true;
+
+    dde::HConv conv = nullptr;
+    if (mgr_ && !(service_.empty() && topic_.empty())) {
+        conv = Connect();
+        if (!conv && (!service_.empty() || !serviceApplication_.empty())) {
+            // Start the server application, and try once more at once if the system says
+            // it started.
+            const std::string command = serviceApplication_.empty() ? service_ + " " + topic_ : serviceApplication_;
+            if (Api().WinExec(command.c_str(), dde::kSwShowMinNoActive) >= dde::kWinExecFirstSuccess)
+                conv = Connect();
+        }
+    }
+    if (!conv) {
+        service_.clear();
+        topic_.clear();
+        return false;
+    }
+
+    dde::Ddeml& api = Api();
+    conv_ = dde::Conversation({&api}, conv);
+    dde::ConvInfo info;
+    api.QueryConvInfo(conv, dde::kQidSync, info);
+    dataFormat_ = info.wFmt != 0 ? info.wFmt : dde::kCfText;
+    // Last: a handler of the open event finds the conversation open. What it raises leaves
+    // SetLink and leaves the conversation open.
+    if (onOpen_) {
+        const TNotifyEvent handler = onOpen_;
+        handler(this);
+    }
+    return true;
+}
+
+// One connection attempt with the stored names. An empty name is passed as no handle, which
+// the library takes as "any".
+dde::HConv TDdeClientConv::Connect()
+{
+    dde::Ddeml& api = Api();
+    if (!serviceHandle_ && !service_.empty())
+        serviceHandle_ = dde::MakeStringHandle(api, Instance(), service_);
+    if (!topicHandle_ && !topic_.empty())
+        topicHandle_ = dde::MakeStringHandle(api, Instance(), topic_);
+    // A name whose handle could not be made must not turn into "any".
+    if ((!service_.empty() && !serviceHandle_) || (!topic_.empty() && !topicHandle_))
+        return nullptr;
+    dde::ConvContext context;
+    context.cb = sizeof context;
+    context.iCodePage = dde::kCpWinAnsi;
+    return api.Connect(Instance(), serviceHandle_.get(), topicHandle_.get(), &context);
+}
+
+bool TDdeClientConv::PokeData(const std::string& item, const char* data)
+{
+    if (!conv_ || waiting_)
+        return false;
+    dde::Ddeml& api = Api();
+    const dde::StringHandle itemHandle = dde::MakeStringHandle(api, Instance(), item);
+    if (!itemHandle)
+        return false;
+    const auto size = static_cast<uint32_t>(std::strlen(data) + 1);
+    dde::DataHandle block({&api}, api.CreateDataHandle(Instance(), data, size, 0, itemHandle.get(), dataFormat_, 0));
+    if (!block)
+        return false;
+    // The library takes the data handle over with the transaction, whatever its outcome.
+    uint32_t transaction = 0;
+    return api.ClientTransaction(block.release(), conv_.get(), itemHandle.get(), dataFormat_, dde::kXtypPoke,
+                                 dde::kTimeoutAsync, &transaction) != nullptr;
+}
+
+void TDdeClientConv::CloseLink()
+{
+    if (conv_) {
+        try {
+            FireClose();
+        } catch (...) {
+            FinishClose();
+            throw;
+        }
+    }
+    FinishClose();
+}
+
+void TDdeClientConv::FinishClose()
+{
+    // No conversation any more, then end it.
+    dde::Conversation ending = std::move(conv_);
+    ending.reset();
+    serviceHandle_.reset();
+    topicHandle_.reset();
+    service_.clear();
+    topic_.clear();
+}
+
+void TDdeClientConv::FireClose()
+{
+    if (onClose_) {
+        const TNotifyEvent handler = onClose_;
+        handler(this);
+    }
+}
+
+void TDdeClientConv::PartnerDisconnected()
+{
+    if (!conv_)
+        return;
+    // The library has ended the conversation; its handle is no longer ours to end. Names
+    // and string handles stay until the next close or link.
+    conv_.release();
+    // This runs inside the library's callback: nothing may escape it.
+    if (Application) {
+        Application->Guard(this, [this] { FireClose(); });
+    } else {
+        try {
+            FireClose();
+        } catch (...) {
+        }
+    }
+}
+
+void TDdeClientConv::Detach()
+{
+    try {
+        CloseLink();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(this);
+    }
+    mgr_->Unregister(this);
+    mgr_ = nullptr;
+}
+
+void TDdeClientConv::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
+{
+    if (p.name == "OnOpen")
+        SetOnOpen(handlers(p.value));
+    else if (p.name == "OnClose")
+        SetOnClose(handlers(p.value));
+    else if (p.name == "ConnectMode") {
+        if (p.value.AsName() == "ddeAutomatic")
+            connectMode_ = TDdeConnectMode::ddeAutomatic;
+        else if (p.value.AsName() == "ddeManual")
+            connectMode_ = TDdeConnectMode::ddeManual;
+        else
+            UnknownProperty(p);
+    } else if (p.name == "FormatChars")
+        formatChars_ = p.value.AsBool();
+    else if (p.name == "ServiceApplication")
+        serviceApplication_ = p.value.AsText();
+    else
+        TComponent::ReadProperty(p, handlers);
+}
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+// A DDE client conversation: links to a server's service and topic, pokes items and closes,
+// through the process's DDE manager.
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/DdeHandles.h"
+#include "platform/Ddeml.h"
+
+namespace platform {
+
+class TDdeMgr;
+
+enum class TDdeConnectMode { ddeAutomatic, ddeManual };
+
+class TDdeClientConv : public TComponent {
+public:
+    static constexpr const char* kClassName = "TDdeClientConv";
+    // Needs the application's DDE manager; raises EInvalidOperation without one.
+    explicit TDdeClientConv(TComponent* owner);
+    // Closes an open conversation first, as CloseLink does.
+    ~TDdeClientConv() override;
+
+    // Closes what is open, then connects to the service and topic. True: the conversation is
+    // open and the open event has run. False: nothing is open and the names are cleared.
+    // Failing that first connection, the server application is started once (WinExec).
+    bool SetLink(const std::string& service, const std::string& topic);
+    // Hands the NUL-terminated text, with its NUL, to the library as an asynchronous poke of
+    // the item. True when the transaction was started; whether the server took the data is
+    // never reported.
+    bool PokeData(const std::string& item, const char* data);
+    // Afterwards nothing is open and the names are cleared. The close event fires first when
+    // a conversation was open.
+    void CloseLink();
+
+    const std::string& DdeService() const { return service_; }
+    const std::string& DdeTopic() const { return topic_; }
+    const std::string& ServiceApplication() const { return serviceApplication_; }
+    void SetServiceApplication(const std::string& commandLine) { serviceApplication_ = commandLine; }
+    TDdeConnectMode ConnectMode() const { return connectMode_; }
+    void SetConnectMode(TDdeConnectMode mode) { connectMode_ = mode; }
+    // Only shapes data for attached client items, which this component has none of.
+    bool FormatChars() const { return formatChars_; }
+    void SetFormatChars(bool on) { formatChars_ = on; }
+
+    const TNotifyEvent& OnOpen() const { return onOpen_; }
+    void SetOnOpen(TNotifyEvent handler) { onOpen_ = std::move(handler); }
+    const TNotifyEvent& OnClose() const { return onClose_; }
+    void SetOnClose(TNotifyEvent handler) { onClose_ = std::move(handler); }
+
+    bool Connected() const { return static_cast<bool>(conv_); }
+    // While set, poke and request send nothing and fail; an asynchronous transaction's
+    // completion clears it.
+    bool Waiting() const { return waiting_; }
+    // The clipboard format of pokes and requests: 0 until a conversation first opens.
+    uint32_t DataFormat() const { return dataFormat_; }
+
+    void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
+
+protected:
+    // For requests of derived classes; valid while the component exists.
+    dde::Ddeml& Api() const;
+    dde::InstanceId Instance() const;
+    dde::HConv Conv() const { return conv_.get(); }
+
+private:
+    friend class TDdeMgr;
+    // From the manager's callback.
+    void PartnerDisconnected();
+    void TransactionComplete() { waiting_ = false; }
+    // The manager goes first: close and forget it.
+    void Detach();
+
+    dde::HConv Connect();
+    void FinishClose();
+    void FireClose();
+
+    TDdeMgr* mgr_;
+    std::string service_, topic_;
+    std::string serviceApplication_;
+    TDdeConnectMode connectMode_ = TDdeConnectMode::ddeAutomatic;
+    bool formatChars_ = false;
+    bool waiting_ = false;
+    uint32_t dataFormat_ = 0;
+    dde::StringHandle serviceHandle_, topicHandle_;
+    dde::Conversation conv_;
+    TNotifyEvent onOpen_, onClose_;
+};
+
+} // namespace platform

@@ -1,0 +1,191 @@
+#pragma once
+// The test backend of the DDEML seam: one scripted server (by default the game's, "Vivarium"
+// / "Macro", answering every request with "OK" and its NUL), and a ledger of every handle,
+// data access and conversation handed out and released. Releasing something twice, or
+// something never handed out, is recorded in `errors`; Problems() sums up what is wrong.
+//
+// A test scripts the server through the settings below before or between calls. Time passes
+// only through `onWait` (a blocking request), and notifications (a poke's completion, a
+// server ending a conversation after it opened) are delivered later through `post`; the
+// TestPlatform wires both to its virtual window system.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Ddeml.h"
+
+namespace platform::testing {
+
+// How often each call of the seam was made.
+struct FakeDdeCalls {
+    int initialize = 0;
+    int uninitialize = 0;
+    int connect = 0;
+    int disconnect = 0;
+    int queryConvInfo = 0;
+    int createStringHandle = 0;
+    int freeStringHandle = 0;
+    int createDataHandle = 0;
+    int accessData = 0;
+    int unaccessData = 0;
+    int freeDataHandle = 0;
+    int clientTransaction = 0;
+    int getLastError = 0;
+    int winExec = 0;
+    // Every call, WinExec included.
+    int Total() const;
+};
+
+struct FakeDdeConnect {
+    std::string service; // "" for no handle (any service)
+    std::string topic;
+    std::optional<dde::ConvContext> context; // empty when none was passed
+    bool answered = false;
+};
+
+struct FakeDdeTransaction {
+    uint32_t type = 0;
+    std::string item;
+    uint32_t format = 0;
+    bool hasData = false; // a data handle came with it
+    std::string data;     // its bytes
+    uint32_t timeout = 0;
+    dde::HConv conv = nullptr;
+    bool succeeded = false; // non-null result
+};
+
+struct FakeWinExec {
+    std::string command;
+    unsigned show = 0;
+};
+
+class FakeDdeml : public dde::Ddeml {
+public:
+    FakeDdeml();
+    ~FakeDdeml() override;
+
+    // ---- The scripted server ----
+    bool running = true;              // answers connects to service/topic
+    std::string service = "Vivarium"; // names it answers to, either case
+    std::string topic = "Macro";
+    bool refusePoke = false;          // the poke transaction returns null
+    bool refuseRequest = false;       // the request returns null at once
+    bool noReply = false;             // the request waits its whole time-out, then returns null
+    std::string reply{"OK\0", 3};     // the bytes of every answered request, NULs allowed
+    unsigned replyDelayMs = 0;        // a request waits this long for its reply (>= time-out: none)
+    bool dropAfterOpen = false;       // the server ends each conversation right after it opened
+    // Whether the client hears of a conversation the server ended (XTYP_DISCONNECT), as on
+    // Windows. false: as Wine 8.0, it is not told, and only its next transaction fails.
+    bool notifyServerDisconnect = true;
+    uint32_t conversationInfoFormat = 0; // what QueryConvInfo reports as wFmt
+
+    // ---- The library failing ----
+    uint32_t initializeResult = dde::kDmlErrNoError; // what Initialize returns
+    int failStringHandles = 0; // the next N string handle creations fail
+    int failDataHandles = 0;   // the next N data handle creations fail
+    int failAccesses = 0;      // the next N AccessData calls fail
+
+    // ---- WinExec ----
+    uint32_t winExecResult = 2; // 2: file not found
+    bool winExecStartsServer = false; // a result >= 32 sets `running`
+
+    // ---- Hooks ----
+    // Delivers a notification later (TestPlatform: VirtualWindowSystem::Post).
+    std::function<void(std::function<void()>)> post;
+    // Lets the time of a blocking request pass (TestPlatform: AdvanceWithoutDispatch, as
+    // Wine's DDEML; set it to Advance for Windows' dispatching wait).
+    std::function<void(unsigned ms)> onWait;
+    // Sees every transaction as it is made; with keepRecords false the only record of it.
+    std::function<void(const FakeDdeTransaction&)> onTransaction;
+    bool keepRecords = true; // false: connects, transactions and WinExecs are not stored
+
+    // ---- Server actions ----
+    // Ends the conversation from the server's side now: its transactions fail from here on,
+    // and XTYP_DISCONNECT comes through the callback, after which the handle is dead. With
+    // notifyServerDisconnect off nothing comes, and the client still has to disconnect it.
+    // Does nothing for a conversation that has already ended.
+    void EndConversation(dde::HConv conv);
+    // Ends every open conversation that way.
+    void EndConversations();
+    // The most recently opened conversation still alive, or null.
+    dde::HConv LastConversation() const;
+
+    // ---- The record ----
+    FakeDdeCalls calls;
+    std::vector<FakeDdeConnect> connects;
+    std::vector<FakeDdeTransaction> transactions;
+    std::vector<FakeWinExec> winExecs;
+    std::vector<std::string> errors; // misuse of the library, in words
+
+    size_t LiveStringHandles() const { return strings_.size(); }
+    size_t LiveDataHandles() const { return data_.size(); }
+    size_t LiveAccesses() const { return liveAccesses_; }
+    size_t LiveConversations() const { return convs_.size(); }
+    bool Initialized() const { return initialized_; }
+    // Empty when nothing is live and no error was recorded; else what is wrong.
+    std::string Problems() const;
+    void ClearRecords();
+
+    // ---- dde::Ddeml ----
+    uint32_t Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd) override;
+    bool Uninitialize(dde::InstanceId instance) override;
+    dde::HConv Connect(dde::InstanceId instance, dde::Hsz service, dde::Hsz topic,
+                       const dde::ConvContext* context) override;
+    bool Disconnect(dde::HConv conv) override;
+    uint32_t QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info) override;
+    dde::Hsz CreateStringHandle(dde::InstanceId instance, const char* text, int codePage) override;
+    bool FreeStringHandle(dde::InstanceId instance, dde::Hsz hsz) override;
+    dde::HData CreateDataHandle(dde::InstanceId instance, const void* source, uint32_t size, uint32_t offset,
+                                dde::Hsz item, uint32_t format, uint32_t flags) override;
+    uint8_t* AccessData(dde::HData data, uint32_t* size) override;
+    bool UnaccessData(dde::HData data) override;
+    bool FreeDataHandle(dde::HData data) override;
+    dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
+                                 uint32_t timeout, uint32_t* result) override;
+    uint32_t GetLastError(dde::InstanceId instance) override;
+    uint32_t WinExec(const char* commandLine, unsigned show) override;
+
+    // The instance Initialize hands out.
+    static constexpr dde::InstanceId kInstance = 1;
+
+private:
+    struct Block {
+        std::string bytes;
+        int accesses = 0;
+    };
+    struct Conv {
+        uint64_t order;
+        bool serverGone = false; // ended by the server; the notification may still be on its way
+        bool notified = false;   // XTYP_DISCONNECT delivered
+    };
+
+    uintptr_t NextHandle() { return nextHandle_++; }
+    bool CheckInstance(dde::InstanceId instance, const char* call);
+    const std::string* Text(dde::Hsz hsz) const;
+    Conv* FindConv(dde::HConv conv);
+    void Wait(unsigned ms);
+    void Post(std::function<void()> fn);
+    void Record(FakeDdeTransaction&& t);
+    void Error(std::string what) { errors.push_back(std::move(what)); }
+    dde::HData Fail(uint32_t code)
+    {
+        lastError_ = code;
+        return nullptr;
+    }
+
+    dde::Callback callback_;
+    bool initialized_ = false;
+    uint32_t lastError_ = dde::kDmlErrNoError;
+    uintptr_t nextHandle_ = 0x1000;
+    uint64_t nextOrder_ = 0;
+    uint32_t nextTransaction_ = 1;
+    size_t liveAccesses_ = 0;
+    std::unordered_map<uintptr_t, std::string> strings_;
+    std::unordered_map<uintptr_t, Block> data_;
+    std::unordered_map<uintptr_t, Conv> convs_;
+};
+
+} // namespace platform::testing

@@ -1,0 +1,220 @@
+#include "platform/win32/Win32Ddeml.h"
+
+#include <windows.h>
+#include <ddeml.h>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+namespace platform::win32 {
+
+namespace {
+
+static_assert(dde::kXtypError == XTYP_ERROR && dde::kXtypAdvData == XTYP_ADVDATA && dde::kXtypAdvReq == XTYP_ADVREQ &&
+              dde::kXtypAdvStart == XTYP_ADVSTART && dde::kXtypAdvStop == XTYP_ADVSTOP &&
+              dde::kXtypExecute == XTYP_EXECUTE && dde::kXtypConnect == XTYP_CONNECT &&
+              dde::kXtypConnectConfirm == XTYP_CONNECT_CONFIRM && dde::kXtypXactComplete == XTYP_XACT_COMPLETE &&
+              dde::kXtypPoke == XTYP_POKE && dde::kXtypRegister == XTYP_REGISTER &&
+              dde::kXtypRequest == XTYP_REQUEST && dde::kXtypDisconnect == XTYP_DISCONNECT &&
+              dde::kXtypUnregister == XTYP_UNREGISTER && dde::kXtypWildConnect == XTYP_WILDCONNECT &&
+              dde::kXtypMonitor == XTYP_MONITOR);
+static_assert(dde::kDmlErrNoError == DMLERR_NO_ERROR && dde::kDmlErrAdvAckTimeout == DMLERR_ADVACKTIMEOUT &&
+              dde::kDmlErrBusy == DMLERR_BUSY && dde::kDmlErrDataAckTimeout == DMLERR_DATAACKTIMEOUT &&
+              dde::kDmlErrDllNotInitialized == DMLERR_DLL_NOT_INITIALIZED &&
+              dde::kDmlErrDllUsage == DMLERR_DLL_USAGE && dde::kDmlErrExecAckTimeout == DMLERR_EXECACKTIMEOUT &&
+              dde::kDmlErrInvalidParameter == DMLERR_INVALIDPARAMETER &&
+              dde::kDmlErrLowMemory == DMLERR_LOW_MEMORY && dde::kDmlErrMemoryError == DMLERR_MEMORY_ERROR &&
+              dde::kDmlErrNotProcessed == DMLERR_NOTPROCESSED &&
+              dde::kDmlErrNoConvEstablished == DMLERR_NO_CONV_ESTABLISHED &&
+              dde::kDmlErrPokeAckTimeout == DMLERR_POKEACKTIMEOUT &&
+              dde::kDmlErrPostMsgFailed == DMLERR_POSTMSG_FAILED && dde::kDmlErrReentrancy == DMLERR_REENTRANCY &&
+              dde::kDmlErrServerDied == DMLERR_SERVER_DIED && dde::kDmlErrSysError == DMLERR_SYS_ERROR &&
+              dde::kDmlErrUnadvAckTimeout == DMLERR_UNADVACKTIMEOUT &&
+              dde::kDmlErrUnfoundQueueId == DMLERR_UNFOUND_QUEUE_ID);
+static_assert(dde::kCfText == CF_TEXT && dde::kCpWinAnsi == CP_WINANSI && dde::kTimeoutAsync == TIMEOUT_ASYNC &&
+              dde::kQidSync == QID_SYNC && dde::kSwShowMinNoActive == SW_SHOWMINNOACTIVE);
+
+// The portable context is the library's, member for member.
+static_assert(sizeof(dde::ConvContext) == sizeof(CONVCONTEXT));
+static_assert(offsetof(dde::ConvContext, iCodePage) == offsetof(CONVCONTEXT, iCodePage));
+static_assert(offsetof(dde::ConvContext, qos) == offsetof(CONVCONTEXT, qos));
+static_assert(offsetof(dde::ConvContext, qos.EffectiveOnly) == offsetof(CONVCONTEXT, qos.EffectiveOnly));
+
+template <class To, class From>
+To As(From handle)
+{
+    return reinterpret_cast<To>(handle);
+}
+
+} // namespace
+
+struct Win32DdemlCallback {
+    // DDEML's callback gets no pointer of ours, and the process has exactly one instance of
+    // ours: the callback finds the Win32Ddeml that set it up here.
+    static Win32Ddeml* current;
+
+    static HDDEDATA CALLBACK Function(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
+                                      ULONG_PTR data1, ULONG_PTR data2)
+    {
+        if (!current)
+            return nullptr;
+        return As<HDDEDATA>(current->Deliver(type, format, As<dde::HConv>(conv), As<dde::Hsz>(hsz1),
+                                             As<dde::Hsz>(hsz2), As<dde::HData>(data), data1, data2));
+    }
+};
+
+Win32Ddeml* Win32DdemlCallback::current = nullptr;
+
+Win32Ddeml::~Win32Ddeml()
+{
+    if (Win32DdemlCallback::current == this)
+        Win32DdemlCallback::current = nullptr;
+}
+
+dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
+                               dde::HData data, uintptr_t data1, uintptr_t data2)
+{
+    if (type == XTYP_XACT_COMPLETE && conv) {
+        // Wine's DDEML (8.0) keeps a finished asynchronous transaction at the head of its
+        // conversation's queue until someone abandons it. The next synchronous transaction
+        // on that conversation then has its reply (a request's WM_DDE_DATA) taken for a
+        // second acknowledgement of the old one and dropped: the request fails only after
+        // its whole time-out with DMLERR_POKEACKTIMEOUT, and this notice comes twice.
+        // Abandoning the finished transaction here, before anyone hears of it, clears the
+        // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows the
+        // transaction is already gone and the call does nothing.
+        const auto id = static_cast<DWORD>(data1);
+        DdeAbandonTransaction(instance_, As<HCONV>(conv), id);
+        // Wine hands the id out as MAKELONG(0, n), here and to the caller alike, but abandons
+        // by n alone, so it takes the second call. Only for an id of that shape: 0 would
+        // abandon every transaction of the conversation.
+        if (LOWORD(id) == 0 && HIWORD(id) != 0)
+            DdeAbandonTransaction(instance_, As<HCONV>(conv), HIWORD(id));
+    }
+    if (!callback_)
+        return nullptr;
+    try {
+        return callback_(type, format, conv, hsz1, hsz2, data, data1, data2);
+    } catch (...) {
+        // Nothing may unwind through the library's frames.
+        return nullptr;
+    }
+}
+
+uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd)
+{
+    if (Win32DdemlCallback::current && Win32DdemlCallback::current != this)
+        return DMLERR_DLL_USAGE;
+    Win32DdemlCallback::current = this;
+    callback_ = std::move(callback);
+    DWORD id = 0;
+    const UINT result = DdeInitializeA(&id, &Win32DdemlCallback::Function, afCmd, 0);
+    if (result != DMLERR_NO_ERROR) {
+        callback_ = nullptr;
+        Win32DdemlCallback::current = nullptr;
+        return result;
+    }
+    instance_ = id;
+    instance = id;
+    return DMLERR_NO_ERROR;
+}
+
+bool Win32Ddeml::Uninitialize(dde::InstanceId instance)
+{
+    // Its last callbacks still come through while it runs.
+    const bool done = DdeUninitialize(instance) != FALSE;
+    if (instance == instance_) {
+        instance_ = 0;
+        callback_ = nullptr;
+        if (Win32DdemlCallback::current == this)
+            Win32DdemlCallback::current = nullptr;
+    }
+    return done;
+}
+
+dde::HConv Win32Ddeml::Connect(dde::InstanceId instance, dde::Hsz service, dde::Hsz topic,
+                               const dde::ConvContext* context)
+{
+    CONVCONTEXT native;
+    if (context)
+        std::memcpy(&native, context, sizeof native);
+    return As<dde::HConv>(DdeConnect(instance, As<HSZ>(service), As<HSZ>(topic), context ? &native : nullptr));
+}
+
+bool Win32Ddeml::Disconnect(dde::HConv conv)
+{
+    return DdeDisconnect(As<HCONV>(conv)) != FALSE;
+}
+
+uint32_t Win32Ddeml::QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info)
+{
+    CONVINFO native{};
+    native.cb = sizeof native;
+    const UINT copied = DdeQueryConvInfo(As<HCONV>(conv), transaction, &native);
+    if (copied)
+        info.wFmt = native.wFmt;
+    return copied;
+}
+
+dde::Hsz Win32Ddeml::CreateStringHandle(dde::InstanceId instance, const char* text, int codePage)
+{
+    return As<dde::Hsz>(DdeCreateStringHandleA(instance, text, codePage));
+}
+
+bool Win32Ddeml::FreeStringHandle(dde::InstanceId instance, dde::Hsz hsz)
+{
+    return DdeFreeStringHandle(instance, As<HSZ>(hsz)) != FALSE;
+}
+
+dde::HData Win32Ddeml::CreateDataHandle(dde::InstanceId instance, const void* source, uint32_t size,
+                                        uint32_t offset, dde::Hsz item, uint32_t format, uint32_t flags)
+{
+    // The library only reads the source.
+    auto* bytes = static_cast<LPBYTE>(const_cast<void*>(source));
+    return As<dde::HData>(DdeCreateDataHandle(instance, bytes, size, offset, As<HSZ>(item), format, flags));
+}
+
+uint8_t* Win32Ddeml::AccessData(dde::HData data, uint32_t* size)
+{
+    DWORD length = 0;
+    LPBYTE bytes = DdeAccessData(As<HDDEDATA>(data), &length);
+    if (size)
+        *size = bytes ? static_cast<uint32_t>(length) : 0;
+    return bytes;
+}
+
+bool Win32Ddeml::UnaccessData(dde::HData data)
+{
+    return DdeUnaccessData(As<HDDEDATA>(data)) != FALSE;
+}
+
+bool Win32Ddeml::FreeDataHandle(dde::HData data)
+{
+    return DdeFreeDataHandle(As<HDDEDATA>(data)) != FALSE;
+}
+
+dde::HData Win32Ddeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format,
+                                         uint32_t type, uint32_t timeout, uint32_t* result)
+{
+    // A data handle travels in the data pointer, its size given as -1.
+    LPBYTE bytes = data ? As<LPBYTE>(data) : nullptr;
+    const DWORD size = data ? 0xFFFFFFFF : 0;
+    DWORD status = 0;
+    HDDEDATA answer = DdeClientTransaction(bytes, size, As<HCONV>(conv), As<HSZ>(item), format, type, timeout, &status);
+    if (result)
+        *result = static_cast<uint32_t>(status);
+    return As<dde::HData>(answer);
+}
+
+uint32_t Win32Ddeml::GetLastError(dde::InstanceId instance)
+{
+    return DdeGetLastError(instance);
+}
+
+uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)
+{
+    return ::WinExec(commandLine, show);
+}
+
+} // namespace platform::win32

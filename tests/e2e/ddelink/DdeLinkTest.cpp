@@ -1,0 +1,158 @@
+// The game link against the real DDEML: the conversation component, through the DDE manager
+// and the Win32 seam, talks to the stand-in server in the same Wine prefix.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MessagePump.h"
+#include "StandIn.h"
+#include "gamelink/DdeClientConvFix.h"
+#include "gamelink/GameServer.h"
+#include "platform/Application.h"
+#include "platform/DdeMgr.h"
+#include "platform/testing/VirtualWindowSystem.h"
+#include "platform/win32/Win32Ddeml.h"
+
+using namespace ddelink_e2e;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kMacro =
+    "inst,enum 2 5 2,doif tick eq 0,doif tcar eq 0,doif pose le 3,doif attr eq 195,doif rtyp ne 2,setv vely "
+    "-50,tick 100,endi,endi,endi,endi,endi,doif rtyp eq 2,setv vely -250,loop,rndv var0 -1 1,untl var0 ne 0,mulv "
+    "var0 80,setv velx var0,endi,next,endm";
+
+long long MsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+// The application object exists only for the DDE manager; the test dispatches the thread's
+// Win32 messages itself where the library needs them.
+class DdeLink : public ::testing::Test {
+protected:
+    DdeLink()
+    {
+        platform::Application = new platform::TApplication(ws, platform::kSwShowNormal);
+        new platform::TDdeMgr(platform::Application, ddeml);
+        conv = new TDdeClientConvFix(platform::Application);
+        conv->SetOnOpen([this](platform::TObject*) { events.push_back(conv->Connected() ? "open" : "open?"); });
+        conv->SetOnClose([this](platform::TObject*) { events.push_back("close"); });
+    }
+    ~DdeLink() override
+    {
+        delete platform::Application;
+        platform::Application = nullptr;
+        standIn.reset(); // after the conversation has gone
+    }
+    void Start(const std::string& options) { standIn.emplace(options); }
+    bool Link() { return conv->SetLink(gamelink::kService, gamelink::kTopic); }
+
+    platform::testing::VirtualWindowSystem ws;
+    platform::win32::Win32Ddeml ddeml;
+    std::optional<StandIn> standIn;
+    TDdeClientConvFix* conv = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(DdeLink, ACycleDeliversTheMacroAndGetsTheReplyAtOnce)
+{
+    ASSERT_EQ(std::strlen(kMacro), 248u);
+    const std::string reply("OK\0A\0\0B", 7);
+    Start("--reply-hex 4f4b0041000042");
+
+    // One cycle as the program makes it: nothing dispatched between the calls.
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(Link());
+    EXPECT_EQ(events, (std::vector<std::string>{"open"}));
+    EXPECT_EQ(conv->DataFormat(), 1u);
+    ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
+    const Clock::time_point requested = Clock::now();
+    std::unique_ptr<char[]> data(conv->RequestData(gamelink::kItem));
+    const long long requestMs = MsSince(requested);
+    conv->CloseLink();
+    const long long cycleMs = MsSince(start);
+    RecordProperty("cycle_ms", std::to_string(cycleMs));
+    std::printf("one link-poke-request-close cycle: %lld ms (request %lld ms)\n", cycleMs, requestMs);
+
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data.get(), reply.size() + 1), reply + '\0');
+    // Without the mend Wine's request fails after its full 10 000 ms.
+    EXPECT_LT(requestMs, 3000);
+
+    ASSERT_TRUE(standIn->WaitFor("disconnect", 5000));
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "request", "disconnect"}));
+    for (const LogEvent& e : standIn->Events()) {
+        if (e.name == "poke") {
+            EXPECT_EQ(e.fields.at("item"), "Macro");
+            EXPECT_EQ(e.fields.at("fmt"), "1");
+            EXPECT_EQ(e.fields.at("len"), "249");
+            EXPECT_EQ(e.fields.at("data"), std::string(kMacro) + '\0');
+        } else if (e.name == "request") {
+            EXPECT_EQ(e.fields.at("item"), "Macro");
+            EXPECT_EQ(e.fields.at("fmt"), "1");
+            EXPECT_EQ(e.fields.at("reply"), "7");
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(DdeLink, ARefusedConnectionGivesFalseAndEmptyNames)
+{
+    Start("--refuse-connect");
+    EXPECT_FALSE(Link());
+    EXPECT_EQ(conv->DdeService(), "");
+    EXPECT_EQ(conv->DdeTopic(), "");
+    EXPECT_FALSE(conv->Connected());
+    EXPECT_TRUE(events.empty());
+    // WinExec found no "Vivarium" to start, so there was no second attempt.
+    PumpFor(200);
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"refuse-connect"}));
+}
+
+TEST_F(DdeLink, ADroppedConversationFailsThePokeAndTheRequest)
+{
+    Start("--drop-after-open");
+    ASSERT_TRUE(Link());
+    // The stand-in ends it at once. Windows tells the client (XTYP_DISCONNECT: the close
+    // event); Wine 8.0 does not, and only the next transaction finds the conversation over.
+    ASSERT_TRUE(standIn->WaitFor("disconnect", 5000));
+    PumpFor(100);
+    const Clock::time_point poked = Clock::now();
+    EXPECT_FALSE(conv->PokeData(gamelink::kItem, kMacro));
+    EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);
+    EXPECT_LT(MsSince(poked), 3000);
+    conv->CloseLink();
+    EXPECT_EQ(conv->DdeService(), "");
+    EXPECT_FALSE(conv->Connected());
+    PumpFor(200);
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "drop", "disconnect"}));
+}
+
+TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
+{
+    Start("--no-reply");
+    ASSERT_TRUE(Link());
+    ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
+    const Clock::time_point requested = Clock::now();
+    EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);
+    const long long waitedMs = MsSince(requested);
+    EXPECT_GE(waitedMs, 9000);
+    EXPECT_LE(waitedMs, 20000);
+    // The conversation is still there to close.
+    EXPECT_TRUE(conv->Connected());
+    conv->CloseLink();
+    ASSERT_TRUE(standIn->WaitFor("disconnect", 5000));
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "request", "disconnect"}));
+}

@@ -1,0 +1,105 @@
+// The DDE manager: the one instance, its failure messages, its place in the exit sequence
+// and the routing of the library's notifications.
+#include "DdeFixture.h"
+#include "platform/DdeError.h"
+#include "platform/DdeMgr.h"
+
+using namespace platform;
+using platform::testing::FakeDdeml;
+using platform::testing::TestPlatform;
+
+struct DdeErrorCase {
+    uint32_t code;
+    const char* message;
+};
+class DdeSetUpFailure : public ::testing::TestWithParam<DdeErrorCase> {};
+
+TEST_P(DdeSetUpFailure, RaisesEDdeErrorWithTheCodesMessage)
+{
+    TestPlatform platform;
+    TDdeMgr* const registered = Application->DdeMgr();
+    FakeDdeml refusing;
+    refusing.initializeResult = GetParam().code;
+    try {
+        TDdeMgr mgr(Application, refusing);
+        FAIL() << "set up";
+    } catch (const EDdeError& e) {
+        EXPECT_EQ(e.Message(), GetParam().message);
+        const Exception& base = e; // of the platform's tree, so the standard display shows it
+        EXPECT_EQ(base.Message(), GetParam().message);
+    }
+    EXPECT_EQ(Application->DdeMgr(), registered);
+    EXPECT_EQ(refusing.calls.uninitialize, 0);
+    EXPECT_EQ(Application->ComponentCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DdeSetUpFailure,
+    ::testing::Values(DdeErrorCase{0x4007, "Error occurred when DDE ran out of memory ($04007)"},
+                      DdeErrorCase{0x4008, "Error occurred when DDE ran out of memory ($04008)"},
+                      DdeErrorCase{0x400A, "DDE Error - conversation not established ($0400a)"},
+                      DdeErrorCase{0x4006, "An error returned from DDE  ($04006)"},
+                      DdeErrorCase{0x4011, "An error returned from DDE  ($04011)"},
+                      DdeErrorCase{0x400B, "An error returned from DDE  ($0400b)"}));
+
+TEST(DdeMgr, IsSetUpOnceBeforeAnyFormAndReleasedAfterEveryComponent)
+{
+    TestPlatform platform;
+    ASSERT_EQ(Application->ComponentCount(), 1);
+    auto* mgr = dynamic_cast<TDdeMgr*>(Application->Component(0));
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(Application->DdeMgr(), mgr);
+    EXPECT_EQ(platform.dde.calls.initialize, 1); // afCmd 0, else the fake records an error
+    EXPECT_TRUE(platform.dde.Initialized());
+
+    auto* conv = new TDdeClientConvFix(Application);
+    ASSERT_TRUE(conv->SetLink("Vivarium", "Macro"));
+    platform.Exit();
+    // The conversation went before the instance: the fake records Uninitialize with one open.
+    EXPECT_EQ(platform.dde.calls.disconnect, 1);
+    EXPECT_EQ(platform.dde.calls.uninitialize, 1);
+    EXPECT_FALSE(platform.dde.Initialized());
+    EXPECT_EQ(platform.dde.Problems(), "");
+}
+
+TEST(DdeMgr, AComponentThatOutlivesTheManagerIsClosedBeforeTheInstanceGoes)
+{
+    TestPlatform platform;
+    auto* orphan = new TDdeClientConvFix(nullptr);
+    int closes = 0;
+    orphan->SetOnClose([&](TObject*) { ++closes; });
+    ASSERT_TRUE(orphan->SetLink("Vivarium", "Macro"));
+    platform.Exit();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(platform.dde.Problems(), "");
+    const int calls = platform.dde.calls.Total();
+    EXPECT_FALSE(orphan->SetLink("Vivarium", "Macro"));
+    EXPECT_EQ(orphan->RequestData("Macro"), nullptr);
+    delete orphan;
+    EXPECT_EQ(platform.dde.calls.Total(), calls);
+}
+
+TEST_F(DdeTest, NotificationsReachTheComponentWhoseConversationTheyConcern)
+{
+    auto* other = new TDdeClientConvFix(Application);
+    other->SetOnClose([this](TObject*) { events.push_back("other's close"); });
+    ASSERT_TRUE(Link());
+    ASSERT_TRUE(other->SetLink("Vivarium", "Macro"));
+    ASSERT_TRUE(conv->PokeData("Macro", "a"));
+    ASSERT_TRUE(other->PokeData("Macro", "b"));
+    platform.ws.Advance(0); // both completions
+    dde.EndConversation(dde.LastConversation()); // the other's
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "other's close"}));
+    EXPECT_TRUE(conv->Connected());
+    EXPECT_FALSE(other->Connected());
+}
+
+TEST_F(DdeTest, ACloseHandlerThatRaisesInsideTheCallbackIsShownNotPassedOn)
+{
+    ASSERT_TRUE(Link());
+    conv->SetOnClose([](TObject*) { throw Exception("close failed"); });
+    dde.EndConversations();
+    ASSERT_EQ(platform.ws.messageBoxes.size(), 1u);
+    EXPECT_EQ(platform.ws.messageBoxes[0].text, "close failed.");
+    EXPECT_FALSE(conv->Connected());
+}
