@@ -1,0 +1,63 @@
+#pragma once
+// The system window of a control: a child of its form's window, of the standard class that
+// a screen reader knows (STATIC, BUTTON, msctls_statusbar32).
+#include <optional>
+
+#include "platform/win32/Colors.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Picture.h"
+#include "platform/win32/Win32Window.h"
+
+namespace platform {
+class TControl;
+}
+
+namespace platform::win32 {
+
+class FormWindow;
+
+class ControlWindow : public Win32Window {
+public:
+    ControlWindow(FormWindow& form, TControl& control);
+    ~ControlWindow() override;
+
+    void Changed(Change what) override;
+    void Show(ShowState) override {}
+    TSize OuterSize() const override;
+    void Activate() override {}
+    HWND Handle() const override { return hwnd_.Get(); }
+
+    TControl& Control() const { return control_; }
+    bool IsButton() const { return kind_ == Kind::Button || kind_ == Kind::BitBtn; }
+    // A button the system draws, which can look like the default one.
+    bool IsPushButton() const { return kind_ == Kind::Button; }
+
+    // From the form's window procedure.
+    void Draw(const DRAWITEMSTRUCT& item) const;
+    // The colours of a label (WM_CTLCOLORSTATIC); null for any other control.
+    HBRUSH StaticColors(HDC dc) const;
+    void ShowAsDefault(bool asDefault);
+    void FormFontChanged();
+
+private:
+    enum class Kind { Label, Bevel, StatusBar, Button, BitBtn, Image };
+    static Kind KindOf(const TControl& control);
+    DWORD Style() const;
+    RECT Bounds() const;
+    void ApplyFont(bool redraw);
+    void ApplyText();
+    void LoadPicture();
+    void DrawBevel(const DRAWITEMSTRUCT& item) const;
+    void DrawBitBtn(const DRAWITEMSTRUCT& item) const;
+    void DrawImage(const DRAWITEMSTRUCT& item) const;
+
+    FormWindow& form_;
+    TControl& control_;
+    Kind kind_;
+    ColorBrush brush_;
+    UniqueFont ownFont_;
+    std::optional<Picture> picture_;
+    UniqueWindow hwnd_; // last, so it goes first
+};
+
+} // namespace platform::win32

@@ -1,0 +1,277 @@
+// The real message loop: posted work, timers, nested modal loops, the end of the loop, the
+// standard error display from a failing tick, and the minimised start.
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Win32Fixture.h"
+#include "platform/Exceptions.h"
+#include "platform/Timer.h"
+
+using platform::Application;
+
+namespace {
+
+using Win32Loop = Win32Fixture;
+
+TEST_F(Win32Loop, PostedWorkRunsInOrderAfterWhatIsAlreadyQueued)
+{
+    std::vector<int> order;
+    ws->Post([&] {
+        order.push_back(1);
+        ws->Post([&] { order.push_back(4); });
+    });
+    ws->Post([&] { order.push_back(2); });
+    ws->Post([&] { order.push_back(3); });
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+
+    // A failure cannot pass through the system's dispatch; the loop raises it after.
+    ws->Post([] { throw platform::EInvalidOperation("posted failure"); });
+    ws->Post([&] { order.push_back(5); });
+    EXPECT_THROW(RunUntil([] { return false; }), platform::EInvalidOperation);
+    ASSERT_TRUE(RunUntil([&] { return order.size() == 5; }));
+}
+
+TEST_F(Win32Loop, ATimerTicksThroughTheLoopAndNotAfterItStops)
+{
+    platform::TTimer timer(probe);
+    int ticks = 0;
+    timer.SetInterval(30);
+    timer.SetOnTimer([&](platform::TObject*) {
+        if (++ticks == 3)
+            timer.SetEnabled(false);
+    });
+    ASSERT_TRUE(timer.Counting());
+    const platform::TimerId first = timer.Handle();
+    ASSERT_TRUE(RunUntil([&] { return ticks == 3; }));
+
+    // A tick already queued for a stopped timer is dropped; a new timer has a new id.
+    ::PostMessageA(ws->ApplicationWindow(), WM_TIMER, first, 0);
+    Settle();
+    EXPECT_EQ(ticks, 3);
+    timer.SetEnabled(true);
+    EXPECT_NE(timer.Handle(), first);
+    ASSERT_TRUE(RunUntil([&] { return ticks == 4; }));
+}
+
+TEST_F(Win32Loop, TheLoopEndsOnTheQuitMessageAndTerminateEndsEveryLoop)
+{
+    ws->PostQuit();
+    EXPECT_TRUE(ws->RunLoop([] { return false; }));
+
+    // Terminate inside a modal showing: the nested loop ends with result 2, then Run.
+    int result = -1;
+    platform::TTimer timer(probe);
+    timer.SetInterval(50);
+    timer.SetOnTimer([&](platform::TObject*) {
+        timer.SetEnabled(false);
+        result = box->ShowModal();
+    });
+    platform::TTimer ender(probe);
+    ender.SetInterval(400);
+    ender.SetOnTimer([&](platform::TObject*) {
+        ender.SetEnabled(false);
+        Application->Terminate();
+    });
+    platform::TTimer watchdog(probe);
+    watchdog.SetInterval(10000);
+    watchdog.SetOnTimer([&](platform::TObject*) { ws->PostQuit(); });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(result, platform::mrCancel);
+    EXPECT_TRUE(::IsWindowVisible(Hwnd(probe)));
+    EXPECT_FALSE(::IsWindowVisible(Hwnd(box)));
+}
+
+TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
+{
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter", [this] { PressKey(VK_RETURN); }, platform::mrOk},
+        {"OK clicked", [this] { ::PostMessageA(Hwnd(box->OKButton), BM_CLICK, 0, 0); }, platform::mrOk},
+        {"close button", [this] { ::PostMessageA(Hwnd(box), WM_SYSCOMMAND, SC_CLOSE, 0); }, platform::mrCancel},
+    };
+    probe->Show();
+    Settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool inside = false, checked = false;
+        int result = -1;
+        ws->Post([&] { result = box->ShowModal(); });
+        platform::TTimer look(probe);
+        look.SetInterval(50);
+        look.SetOnTimer([&](platform::TObject*) {
+            if (inside || !::IsWindowVisible(Hwnd(box)))
+                return;
+            inside = true;
+            EXPECT_FALSE(::IsWindowEnabled(Hwnd(probe)));
+            EXPECT_EQ(ws->ActiveForm(), box);
+            EXPECT_EQ(::GetFocus(), Hwnd(box->OKButton));
+            PressKey(VK_ESCAPE); // no cancel button: nothing happens
+            EXPECT_TRUE(::IsWindowVisible(Hwnd(box)));
+            EXPECT_EQ(box->ModalResult(), platform::mrNone);
+            c.end();
+            checked = true;
+        });
+        ASSERT_TRUE(RunUntil([&] { return result != -1; }));
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(::IsWindowVisible(Hwnd(box)));
+        EXPECT_TRUE(::IsWindowEnabled(Hwnd(probe)));
+        EXPECT_EQ(ws->ActiveForm(), probe);
+    }
+}
+
+// The visible message box of the calling thread, if any.
+HWND FindMessageBox(DWORD thread)
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        thread,
+        [](HWND h, LPARAM out) -> BOOL {
+            char name[16] = {};
+            ::GetClassNameA(h, name, sizeof name);
+            if (std::string(name) == "#32770" && ::IsWindowVisible(h)) {
+                *reinterpret_cast<HWND*>(out) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+struct BoxSeen {
+    int boxes = 0;
+    std::string text, caption;
+    bool errorIcon = false;
+    HWND owner = nullptr;
+    bool formEnabled = true;
+};
+
+// Reads an error box as a screen reader would, from another thread, and presses its OK.
+BoxSeen ReadBox(HWND box, HWND form)
+{
+    BoxSeen seen;
+    char text[256] = {};
+    ::GetWindowTextA(box, text, sizeof text);
+    seen.caption = text;
+    seen.owner = ::GetWindow(box, GW_OWNER);
+    seen.formEnabled = ::IsWindowEnabled(form) != FALSE;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (Win32Fixture::ClassOf(child) != "Static")
+            continue;
+        if ((::GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            auto icon = reinterpret_cast<HICON>(::SendMessageA(child, STM_GETICON, 0, 0));
+            seen.errorIcon = icon && icon == ::LoadIconA(nullptr, IDI_HAND);
+        } else {
+            ::GetWindowTextA(child, text, sizeof text);
+            if (text[0])
+                seen.text = text;
+        }
+    }
+    return seen;
+}
+
+TEST_F(Win32Loop, AFailingTickShowsOneErrorBoxAndTheTimerKeepsTicking)
+{
+    probe->Show();
+    Settle();
+    const DWORD ui = ::GetCurrentThreadId();
+    HWND form = Hwnd(probe);
+    std::atomic<bool> stop{false}, dismissed{false};
+    BoxSeen seen;
+    std::thread reader([&] {
+        HWND last = nullptr;
+        const ULONGLONG end = ::GetTickCount64() + 20000;
+        while (!stop && ::GetTickCount64() < end) {
+            if (HWND box = FindMessageBox(ui); box && box != last) {
+                last = box;
+                const int boxes = seen.boxes + 1;
+                ::Sleep(300); // ticks go on behind the open box
+                seen = ReadBox(box, form);
+                seen.boxes = boxes;
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+                dismissed = true;
+            }
+            ::Sleep(20);
+        }
+    });
+
+    platform::TTimer timer(probe);
+    int ticks = 0, whileOpen = 0, afterwards = 0;
+    timer.SetInterval(50);
+    timer.SetOnTimer([&](platform::TObject*) {
+        ++ticks;
+        if (dismissed)
+            ++afterwards;
+        else if (FindMessageBox(ui))
+            ++whileOpen;
+        if (ticks == 1)
+            throw platform::Exception("Probe tick failed");
+    });
+    const bool ended = RunUntil([&] { return afterwards >= 3; }, 20000);
+    stop = true;
+    reader.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(seen.boxes, 1);
+    EXPECT_EQ(seen.text, "Probe tick failed.");
+    EXPECT_EQ(seen.caption, kTitle);
+    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_EQ(seen.owner, ws->ApplicationWindow());
+    EXPECT_FALSE(seen.formEnabled);
+    EXPECT_GT(whileOpen, 0);
+    EXPECT_TRUE(::IsWindowEnabled(form));
+    EXPECT_EQ(ws->ActiveForm(), probe);
+}
+
+// The program's top-level windows of the class of the application window that show.
+std::vector<HWND> VisibleApplicationWindows()
+{
+    std::vector<HWND> found;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM out) -> BOOL {
+            if (Win32Fixture::ClassOf(h) == "NestwatchApplication" && ::IsWindowVisible(h))
+                reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(Win32Loop, AMinimisedStartShowsOnlyATaskBarEntryUntilTheUserRestoresIt)
+{
+    EXPECT_EQ(Text(ws->ApplicationWindow()), kTitle);
+    EXPECT_TRUE(VisibleApplicationWindows().empty());
+    int restores = 0;
+    ws->MinimizeApplication([&] {
+        ++restores;
+        probe->Show();
+    });
+    Settle();
+    const std::vector<HWND> entries = VisibleApplicationWindows();
+    ASSERT_EQ(entries.size(), 1u);
+    HWND entry = entries.front();
+    EXPECT_TRUE(::IsIconic(entry));
+    EXPECT_EQ(Text(entry), kTitle);
+    EXPECT_NE(::SendMessageA(entry, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_FALSE(::IsWindowVisible(Hwnd(probe)));
+
+    ::PostMessageA(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(RunUntil([&] { return restores > 0; }));
+    Settle();
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(::IsWindow(entry));
+    EXPECT_TRUE(VisibleApplicationWindows().empty());
+    EXPECT_TRUE(::IsWindowVisible(Hwnd(probe)));
+    EXPECT_FALSE(::IsIconic(Hwnd(probe)));
+}
+
+} // namespace
