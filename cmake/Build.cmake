@@ -1,4 +1,9 @@
 # Flags shared by every target of the project.
+if(WIN32)
+    # The program is one small file a player copies: optimise the Windows builds for size.
+    set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+    set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+endif()
 set(NESTWATCH_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NESTWATCH_WERROR)
     list(APPEND NESTWATCH_WARNINGS -Werror)

@@ -1,21 +1,18 @@
 #include "platform/DdeError.h"
 
-#include <cstdio>
-
 #include "platform/Ddeml.h"
+#include "platform/Text.h"
 
 namespace platform {
 
 std::string DdeErrorMessage(uint32_t code)
 {
-    const char* format = "An error returned from DDE  ($0%x)";
+    const char* text = "An error returned from DDE  ($0";
     if (code == dde::kDmlErrLowMemory || code == dde::kDmlErrMemoryError)
-        format = "Error occurred when DDE ran out of memory ($0%x)";
+        text = "Error occurred when DDE ran out of memory ($0";
     else if (code == dde::kDmlErrNoConvEstablished)
-        format = "DDE Error - conversation not established ($0%x)";
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(code));
-    return text;
+        text = "DDE Error - conversation not established ($0";
+    return text + HexText(code) + ")";
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -130,16 +131,18 @@ int TForm::ShowModal()
         Show();
         ws.RunLoop([this] { return modalResult_ != mrNone || Application->Terminated(); });
     } catch (...) {
+        Application->EnableForms(disabled);
         modal_ = false;
         Hide();
-        Application->EnableForms(disabled);
         throw;
     }
     if (modalResult_ == mrNone)
         modalResult_ = mrCancel; // the application is ending
+    // Enable the others before hiding, so the system does not hand activation to another
+    // program in between.
+    Application->EnableForms(disabled);
     Hide();
     modal_ = false;
-    Application->EnableForms(disabled);
     if (previous && previous != this && previous->Native())
         previous->Native()->Activate();
     return modalResult_;
@@ -149,7 +152,7 @@ TNotifyEvent TForm::FindHandler(const LayoutValue& name) const
 {
     auto it = handlers_.find(name.AsName());
     if (it == handlers_.end())
-        throw ELayoutError("Layout line " + std::to_string(name.line) + ": no handler \"" + name.text + "\"");
+        throw ELayoutError("Layout line " + DecimalText(name.line) + ": no handler \"" + name.text + "\"");
     return it->second;
 }
 
@@ -240,10 +243,10 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
         const LayoutSection& section = sections[i];
         auto it = bindings_.find(section.name);
         if (it == bindings_.end())
-            throw ELayoutError("Layout " + formName + ", line " + std::to_string(section.line) +
+            throw ELayoutError("Layout " + formName + ", line " + DecimalText(section.line) +
                                ": the form has no member \"" + section.name + "\"");
         if (it->second.className != section.className)
-            throw ELayoutError("Layout " + formName + ", line " + std::to_string(section.line) + ": \"" +
+            throw ELayoutError("Layout " + formName + ", line " + DecimalText(section.line) + ": \"" +
                                section.name + "\" is a " + it->second.className + ", not a " + section.className);
         TComponent* component = it->second.create();
         it->second.create = nullptr; // each member once

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ TColor ReadColor(const LayoutValue& v)
         return clWindowText;
     if (name == "clBlack")
         return clBlack;
-    throw ELayoutError("Layout line " + std::to_string(v.line) + ": unknown colour \"" + name + "\"");
+    throw ELayoutError("Layout line " + DecimalText(v.line) + ": unknown colour \"" + name + "\"");
 }
 
 bool ReadFontProperty(TFont& font, const LayoutProperty& p)

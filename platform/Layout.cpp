@@ -1,7 +1,9 @@
 #include "platform/Layout.h"
+#include "platform/Text.h"
 
 #include <cctype>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/Exceptions.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& source, int line, const std::string& what)
 {
-    throw ELayoutError("Layout " + source + ", line " + std::to_string(line) + ": " + what);
+    throw ELayoutError("Layout " + source + ", line " + DecimalText(line) + ": " + what);
 }
 
 std::string Trim(const std::string& s)
@@ -63,25 +65,27 @@ LayoutValue ParseValue(const std::string& raw, const std::string& source, int li
         v.kind = LayoutValue::Kind::Set;
         if (raw.back() != ']')
             Fail(source, line, "a set is not closed");
-        std::stringstream items(raw.substr(1, raw.size() - 2));
-        std::string item;
-        while (std::getline(items, item, ',')) {
-            item = Trim(item);
+        const std::string inside = raw.substr(1, raw.size() - 2);
+        if (Trim(inside).empty())
+            return v;
+        for (size_t start = 0;;) {
+            const size_t comma = inside.find(',', start);
+            const std::string item = Trim(inside.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (!IsName(item))
                 Fail(source, line, "a set holds something that is not a name");
             v.items.push_back(item);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
         }
         return v;
     }
     if (raw.front() == '-' || std::isdigit(static_cast<unsigned char>(raw.front()))) {
         v.kind = LayoutValue::Kind::Number;
-        size_t used = 0;
-        try {
-            v.number = std::stol(raw, &used, 10);
-        } catch (...) {
-            used = 0;
-        }
-        if (used != raw.size())
+        char* end = nullptr;
+        errno = 0;
+        v.number = std::strtol(raw.c_str(), &end, 10);
+        if (errno != 0 || end != raw.c_str() + raw.size())
             Fail(source, line, "\"" + raw + "\" is not a number");
         return v;
     }
@@ -94,7 +98,7 @@ LayoutValue ParseValue(const std::string& raw, const std::string& source, int li
 
 [[noreturn]] void WrongKind(const LayoutValue& v, const char* wanted)
 {
-    throw ELayoutError("Layout line " + std::to_string(v.line) + ": " + wanted + " expected");
+    throw ELayoutError("Layout line " + DecimalText(v.line) + ": " + wanted + " expected");
 }
 
 } // namespace
@@ -139,12 +143,14 @@ const std::vector<std::string>& LayoutValue::AsSet() const
 std::vector<LayoutSection> ParseLayout(const std::string& text, const std::string& source)
 {
     std::vector<LayoutSection> sections;
-    std::stringstream in(text);
-    std::string rawLine;
     int line = 0;
-    while (std::getline(in, rawLine)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string s = Trim(text.substr(start, end - start));
+        start = end + 1;
         ++line;
-        const std::string s = Trim(rawLine);
         if (s.empty() || s[0] == '#')
             continue;
         if (s.front() == '[') {
@@ -182,7 +188,7 @@ std::vector<LayoutSection> ParseLayout(const std::string& text, const std::strin
 
 void UnknownProperty(const LayoutProperty& p)
 {
-    throw ELayoutError("Layout line " + std::to_string(p.value.line) + ": unknown setting \"" + p.name + "\"");
+    throw ELayoutError("Layout line " + DecimalText(p.value.line) + ": unknown setting \"" + p.name + "\"");
 }
 
 } // namespace platform

@@ -57,6 +57,8 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control)
         // is drawn over the bevel's inside.
         ::SetWindowPos(hwnd_.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ApplyFont(false);
+        if (kind_ == Kind::Label)
+            ApplyBounds(); // now that its font is known
         if (kind_ == Kind::StatusBar) {
             ::SendMessageA(hwnd_.Get(), SB_SIMPLE, static_cast<const TStatusBar&>(control).SimplePanel(), 0);
             ApplyText();
@@ -116,7 +118,29 @@ RECT ControlWindow::Bounds() const
         const TForm& f = form_.Form();
         return {0, f.ClientHeight() - r.Height, f.ClientWidth(), f.ClientHeight()};
     }
-    return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
+    int width = r.Width;
+    if (kind_ == Kind::Label && static_cast<const TLabel&>(control_).AutoSize() && hwnd_)
+        width = TextWidth();
+    return {r.Left, r.Top, r.Left + width, r.Top + r.Height};
+}
+
+// A label that sizes itself is as wide as its text in its own font; its left edge stays.
+int ControlWindow::TextWidth() const
+{
+    HFONT font = ownFont_ ? ownFont_.Get() : form_.Font();
+    const std::string& text = control_.Caption();
+    ScreenDc screen;
+    Selection selected(screen.Get(), font);
+    SIZE extent{};
+    ::GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    return extent.cx;
+}
+
+void ControlWindow::ApplyBounds()
+{
+    const RECT b = Bounds();
+    ::SetWindowPos(hwnd_.Get(), nullptr, b.left, b.top, b.right - b.left, b.bottom - b.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TSize ControlWindow::OuterSize() const
@@ -143,6 +167,8 @@ void ControlWindow::ApplyText()
 {
     if (kind_ != Kind::StatusBar) {
         ::SetWindowTextA(hwnd_.Get(), control_.Caption().c_str());
+        if (kind_ == Kind::Label && static_cast<const TLabel&>(control_).AutoSize())
+            ApplyBounds();
         return;
     }
     const std::string& text = static_cast<const TStatusBar&>(control_).SimpleText();
@@ -180,13 +206,12 @@ void ControlWindow::Changed(Change what)
             form_.Releasing(h);
         ::ShowWindow(h, control_.Visible() ? SW_SHOWNA : SW_HIDE);
         break;
-    case Change::Bounds: {
-        const RECT b = Bounds();
-        ::SetWindowPos(h, nullptr, b.left, b.top, b.right - b.left, b.bottom - b.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+    case Change::Bounds: ApplyBounds(); break;
+    case Change::Font:
+        ApplyFont(true);
+        if (kind_ == Kind::Label)
+            ApplyBounds();
         break;
-    }
-    case Change::Font: ApplyFont(true); break;
     case Change::Picture:
         LoadPicture();
         ::InvalidateRect(h, nullptr, TRUE);

@@ -44,6 +44,8 @@ private:
     static Kind KindOf(const TControl& control);
     DWORD Style() const;
     RECT Bounds() const;
+    int TextWidth() const;
+    void ApplyBounds();
     void ApplyFont(bool redraw);
     void ApplyText();
     void LoadPicture();
