@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <string>
 
 #include "TestForms.h"
@@ -39,15 +41,6 @@ TEST_P(LayoutFailure, FailsTheFormsCreationWithAClearMessage)
     EXPECT_TRUE(Application->Forms().empty());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<BadLayout>& param)
-{
-    std::string n = param.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Layout, LayoutFailure,
     ::testing::Values(
@@ -68,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"open text", Replace(kProbeLayout, "Caption = \"Go\"", "Caption = \"Go"), "not closed"},
         BadLayout{"wrong kind", Replace(kProbeLayout, "Enabled = false", "Enabled = 0"), "true or false"},
         BadLayout{"no section", "Caption = \"x\"\n", "before the first section"}),
-    &CaseName);
+    &CaseName<BadLayout>);
 
 TEST(Layout, MissingMemberIsReported)
 {

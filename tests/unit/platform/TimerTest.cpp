@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CaseName.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,15 +54,6 @@ TEST_P(TimerRules, TicksComeExactlyWhenTheRulesSay)
     EXPECT_EQ(ticks, c.ticks) << c.name;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TimerCase>& param)
-{
-    std::string n = param.param.name;
-    for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Timer, TimerRules,
     ::testing::Values(
@@ -78,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"new interval while off is only stored", 1000,
                   {{100, Op::Interval, 10000}, {2000, Op::On}}, 25000, {12000, 22000}},
         TimerCase{"interval 0 stops the countdown", 1000, {{0, Op::On}, {500, Op::Interval, 0}}, 5000, {}}),
-    &CaseName);
+    &CaseName<TimerCase>);
 
 TEST(Timer, DefaultsAndOwnTickSwitchingItselfOff)
 {
