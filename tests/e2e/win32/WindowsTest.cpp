@@ -1,6 +1,7 @@
 // Forms and controls as real windows: sizes, places, classes, styles, texts, fonts, pictures
 // and the keyboard focus, read back from the system as assistive technology reads them.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Win32Fixture.h"
@@ -66,7 +67,7 @@ TEST_F(Win32Windows, ControlsAreChildWindowsOfTheStandardClassesAtTheLayoutsPixe
         {probe->cmdToggle, "Button", {109, 36, 75, 21}, "Start"},
         {probe->imgPicture, "Static", {8, 60, 64, 64}, ""},
         {probe->lblNote, "Static", {80, 64, 150, 13}, "A left label"},
-        {box->Label1, "Static", {106, 18, 92, 16}, "Probe v 1.01"},
+        {box->Label1, "Static", {106, 18, -1, 16}, "Probe v 1.01"}, // sizes itself to its text
         {box->OKButton, "Button", {215, 148, 75, 25}, "OK"},
     };
     for (const Case& c : cases) {
@@ -76,7 +77,17 @@ TEST_F(Win32Windows, ControlsAreChildWindowsOfTheStandardClassesAtTheLayoutsPixe
         EXPECT_STRCASEEQ(ClassOf(h).c_str(), c.windowClass);
         EXPECT_EQ(::GetParent(h), Hwnd(c.control->ParentForm()));
         const RECT r = BoundsInParent(h);
-        EXPECT_EQ((TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}), c.bounds);
+        TRect expected = c.bounds;
+        if (expected.Width < 0) {
+            HDC dc = ::GetDC(h);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(h, WM_GETFONT, 0, 0)));
+            SIZE extent{};
+            ::GetTextExtentPoint32A(dc, c.text, static_cast<int>(strlen(c.text)), &extent);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(h, dc);
+            expected.Width = extent.cx;
+        }
+        EXPECT_EQ((TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}), expected);
         EXPECT_EQ(Text(h), c.text);
         EXPECT_TRUE(Style(h) & WS_CHILD);
     }
