@@ -145,11 +145,20 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     Start("--no-reply");
     ASSERT_TRUE(Link());
     ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
+    // A thread timer of 100 ms: whether the library's wait dispatches other messages of the
+    // thread shows in its ticks. Windows' DDEML runs a modal loop that does; Wine's does not.
+    static int ticks = 0;
+    ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    ASSERT_NE(timer, 0u);
     const Clock::time_point requested = Clock::now();
     EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);
     const long long waitedMs = MsSince(requested);
+    const int ticksDuringWait = ticks;
+    ::KillTimer(nullptr, timer);
     EXPECT_GE(waitedMs, 9000);
     EXPECT_LE(waitedMs, 20000);
+    EXPECT_EQ(ticksDuringWait, 0) << "this DDEML dispatched messages while the request waited";
     // The conversation is still there to close.
     EXPECT_TRUE(conv->Connected());
     conv->CloseLink();
