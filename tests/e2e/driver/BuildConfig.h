@@ -1,0 +1,35 @@
+#pragma once
+// Where the build put the programs under test and where a test keeps what it leaves for
+// people to look at. The test target defines NW_E2E_NESTWATCH, NW_E2E_VIVARIUM and
+// NW_E2E_ARTIFACTS (paths as the build knows them; Unix paths under Wine).
+#include <string>
+
+#include "Paths.h"
+
+namespace e2e {
+
+inline std::string nestwatchExe()
+{
+    return windowsPath(NW_E2E_NESTWATCH);
+}
+
+inline std::string vivariumExe()
+{
+    return windowsPath(NW_E2E_VIVARIUM);
+}
+
+// A file in the test's artifacts folder (made on first use), as Windows programs take it.
+inline std::string artifact(const std::string& suite, const std::string& name)
+{
+    std::string folder = windowsPath(std::string(NW_E2E_ARTIFACTS) + "/" + suite);
+    makeDirectories(folder);
+    return joinPath(folder, name);
+}
+
+// The same file as the build's user finds it.
+inline std::string artifactShownPath(const std::string& suite, const std::string& name)
+{
+    return std::string(NW_E2E_ARTIFACTS) + "/" + suite + "/" + name;
+}
+
+} // namespace e2e

@@ -1,0 +1,16 @@
+#pragma once
+// The text of a status bar as a screen reader reads it. SB_GETTEXT writes into the caller's
+// buffer, which the system does not carry across processes: the buffer is made in the
+// status bar's own process and read back from there.
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+// Whether the bar shows one simple text over its whole width (SB_SIMPLE).
+bool statusBarIsSimple(HWND bar);
+// The text of part 0; for a simple status bar, its simple text.
+std::string statusBarText(HWND bar);
+
+} // namespace e2e
