@@ -62,6 +62,21 @@ void ShowFailure(const std::string& message)
     ::MessageBoxA(nullptr, text.c_str(), ProgramName().c_str(), MB_OK | MB_ICONERROR);
 }
 
+// Runs fn; whatever escapes it is shown, and the program still ends with 0.
+template <class Fn>
+void ShowingFailures(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const platform::Exception& e) {
+        ShowFailure(e.Message());
+    } catch (const std::exception& e) {
+        ShowFailure(e.what());
+    } catch (...) {
+        ShowFailure("An unknown failure occurred");
+    }
+}
+
 void Run(HINSTANCE instance, int showCmd)
 {
     platform::win32::Win32WindowSystem ws(instance);
@@ -73,31 +88,17 @@ void Run(HINSTANCE instance, int showCmd)
         app.End();
         ::ExitProcess(0);
     });
-    try {
+    ShowingFailures([&] {
         Application->SetTitle(ProgramName());
         new platform::TDdeMgr(Application, ddeml); // owned by the application object
         EntryRoutine();
-    } catch (const platform::Exception& e) {
-        ShowFailure(e.Message());
-    } catch (const std::exception& e) {
-        ShowFailure(e.what());
-    } catch (...) {
-        ShowFailure("An unknown failure occurred");
-    }
+    });
 }
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
 {
-    try {
-        Run(instance, showCmd);
-    } catch (const platform::Exception& e) {
-        ShowFailure(e.Message());
-    } catch (const std::exception& e) {
-        ShowFailure(e.what());
-    } catch (...) {
-        ShowFailure("An unknown failure occurred");
-    }
+    ShowingFailures([&] { Run(instance, showCmd); });
     return 0;
 }
