@@ -121,17 +121,11 @@ void TControl::CreateNative()
 
 void TLabel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
 {
-    if (p.name == "Alignment") {
-        const std::string& a = p.value.AsName();
-        if (a == "taCenter")
-            alignment_ = TAlignment::taCenter;
-        else if (a == "taRightJustify")
-            alignment_ = TAlignment::taRightJustify;
-        else if (a == "taLeftJustify")
-            alignment_ = TAlignment::taLeftJustify;
-        else
-            UnknownProperty(p);
-    } else if (p.name == "AutoSize")
+    if (p.name == "Alignment")
+        alignment_ = ReadChoice<TAlignment>(p, {{"taLeftJustify", TAlignment::taLeftJustify},
+                                                {"taCenter", TAlignment::taCenter},
+                                                {"taRightJustify", TAlignment::taRightJustify}});
+    else if (p.name == "AutoSize")
         autoSize_ = p.value.AsBool();
     else if (p.name == "Transparent")
         transparent_ = p.value.AsBool();
@@ -141,21 +135,11 @@ void TLabel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handle
 
 void TBevel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
 {
-    if (p.name == "Shape") {
-        if (p.value.AsName() == "bsBox")
-            shape_ = TBevelShape::bsBox;
-        else if (p.value.AsName() == "bsFrame")
-            shape_ = TBevelShape::bsFrame;
-        else
-            UnknownProperty(p);
-    } else if (p.name == "Style") {
-        if (p.value.AsName() == "bsRaised")
-            style_ = TBevelStyle::bsRaised;
-        else if (p.value.AsName() == "bsLowered")
-            style_ = TBevelStyle::bsLowered;
-        else
-            UnknownProperty(p);
-    } else
+    if (p.name == "Shape")
+        shape_ = ReadChoice<TBevelShape>(p, {{"bsBox", TBevelShape::bsBox}, {"bsFrame", TBevelShape::bsFrame}});
+    else if (p.name == "Style")
+        style_ = ReadChoice<TBevelStyle>(p, {{"bsLowered", TBevelStyle::bsLowered}, {"bsRaised", TBevelStyle::bsRaised}});
+    else
         TControl::ReadProperty(p, handlers);
 }
 

@@ -178,14 +178,10 @@ void TDdeClientConv::ReadProperty(const LayoutProperty& p, const HandlerResolver
         SetOnOpen(handlers(p.value));
     else if (p.name == "OnClose")
         SetOnClose(handlers(p.value));
-    else if (p.name == "ConnectMode") {
-        if (p.value.AsName() == "ddeAutomatic")
-            connectMode_ = TDdeConnectMode::ddeAutomatic;
-        else if (p.value.AsName() == "ddeManual")
-            connectMode_ = TDdeConnectMode::ddeManual;
-        else
-            UnknownProperty(p);
-    } else if (p.name == "FormatChars")
+    else if (p.name == "ConnectMode")
+        connectMode_ = ReadChoice<TDdeConnectMode>(
+            p, {{"ddeAutomatic", TDdeConnectMode::ddeAutomatic}, {"ddeManual", TDdeConnectMode::ddeManual}});
+    else if (p.name == "FormatChars")
         formatChars_ = p.value.AsBool();
     else if (p.name == "ServiceApplication")
         serviceApplication_ = p.value.AsText();

@@ -180,14 +180,10 @@ void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handler
         icon_ = p.value.AsName();
     else if (p.name == "Visible")
         visible_ = p.value.AsBool();
-    else if (p.name == "BorderStyle") {
-        if (p.value.AsName() == "bsSingle")
-            borderStyle_ = TBorderStyle::bsSingle;
-        else if (p.value.AsName() == "bsDialog")
-            borderStyle_ = TBorderStyle::bsDialog;
-        else
-            UnknownProperty(p);
-    } else if (p.name == "BorderIcons") {
+    else if (p.name == "BorderStyle")
+        borderStyle_ =
+            ReadChoice<TBorderStyle>(p, {{"bsSingle", TBorderStyle::bsSingle}, {"bsDialog", TBorderStyle::bsDialog}});
+    else if (p.name == "BorderIcons") {
         minimizeButton_ = false;
         for (const auto& icon : p.value.AsSet()) {
             if (icon == "biMinimize")
@@ -195,14 +191,10 @@ void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handler
             else if (icon != "biSystemMenu")
                 UnknownProperty(p);
         }
-    } else if (p.name == "Position") {
-        if (p.value.AsName() == "poDesigned")
-            position_ = TPosition::poDesigned;
-        else if (p.value.AsName() == "poScreenCenter")
-            position_ = TPosition::poScreenCenter;
-        else
-            UnknownProperty(p);
-    } else if (p.name == "OnCreate")
+    } else if (p.name == "Position")
+        position_ =
+            ReadChoice<TPosition>(p, {{"poDesigned", TPosition::poDesigned}, {"poScreenCenter", TPosition::poScreenCenter}});
+    else if (p.name == "OnCreate")
         onCreate_ = handlers(p.value);
     else if (p.name == "OnShow")
         onShow_ = handlers(p.value);

@@ -7,6 +7,8 @@
 //   [OKButton: TButton]          then its components, in the order they are created
 //   Left = 215
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,5 +48,17 @@ std::vector<LayoutSection> ParseLayout(const std::string& text, const std::strin
 
 // Fails a property that its component does not know.
 [[noreturn]] void UnknownProperty(const LayoutProperty& p);
+
+// The value of a setting that names one of a few choices, such as Position = poDesigned;
+// any other name fails the layout.
+template <class E>
+E ReadChoice(const LayoutProperty& p, std::initializer_list<std::pair<const char*, E>> choices)
+{
+    const std::string& name = p.value.AsName();
+    for (const auto& [text, value] : choices)
+        if (name == text)
+            return value;
+    UnknownProperty(p);
+}
 
 } // namespace platform

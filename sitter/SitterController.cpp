@@ -1,7 +1,5 @@
 // The sitter controller: probing the game, Start and Stop, the open event and the steps
 // after a lost connection. Its whole state lives in the main window's components.
-#include <cstring>
-
 #include "gamelink/GameServer.h"
 #include "sitter/StatusTexts.h"
 #include "ui/MainWindow.h"
@@ -20,8 +18,8 @@ void TfrmNestwatch::DdeClientConv1Open(platform::TObject*)
 
 void TfrmNestwatch::cmdToggleClick(platform::TObject*)
 {
-    const std::string& caption = cmdToggle->Caption();
-    if (caption.size() == std::strlen(kStart) && std::memcmp(caption.data(), kStart, caption.size()) == 0) {
+    // Byte for byte, case and length included: only the exact caption starts.
+    if (cmdToggle->Caption() == kStart) {
         tmrNestwatch->SetTag(kSitRequested);
         tmrNestwatch->SetEnabled(true);
         tmrConnection->SetEnabled(false);

@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "no handler \"cmdStopClick\""},
         BadLayout{"unknown setting", Replace(kProbeLayout, "Caption = \"Go\"", "Kaption = \"Go\""),
                   "unknown setting \"Kaption\""},
+        BadLayout{"unknown choice", Replace(kProbeLayout, "BorderStyle = bsSingle", "BorderStyle = bsSizeable"),
+                  "unknown setting \"BorderStyle\""},
         BadLayout{"not a number", Replace(kProbeLayout, "Left = 10", "Left = 1O"), "not a number"},
         BadLayout{"open text", Replace(kProbeLayout, "Caption = \"Go\"", "Caption = \"Go"), "not closed"},
         BadLayout{"wrong kind", Replace(kProbeLayout, "Enabled = false", "Enabled = 0"), "true or false"},
