@@ -77,6 +77,8 @@ void TControl::ReadProperty(const LayoutProperty& p, const HandlerResolver& hand
         bounds_.Height = number();
     else if (p.name == "Caption")
         caption_ = p.value.AsText();
+    else if (p.name == "Hint")
+        hint_ = p.value.AsText();
     else if (p.name == "Enabled")
         enabled_ = p.value.AsBool();
     else if (p.name == "Visible")
@@ -105,12 +107,22 @@ void TControl::ReadProperty(const LayoutProperty& p, const HandlerResolver& hand
         TComponent::ReadProperty(p, handlers);
 }
 
+void TControl::KeepDesign()
+{
+    designBounds_ = bounds_;
+    designFontHeight_ = font_.Height;
+}
+
 void TControl::Scale(int num, int den)
 {
-    bounds_ = {MulDiv(bounds_.Left, num, den), MulDiv(bounds_.Top, num, den), MulDiv(bounds_.Width, num, den),
-               MulDiv(bounds_.Height, num, den)};
-    if (!parentFont_)
-        font_.Height = MulDiv(font_.Height, num, den);
+    const TRect& d = designBounds_;
+    bounds_ = {MulDiv(d.Left, num, den), MulDiv(d.Top, num, den), MulDiv(d.Width, num, den),
+               MulDiv(d.Height, num, den)};
+    if (!parentFont_) {
+        font_.Height = MulDiv(designFontHeight_, num, den);
+        Changed(Change::Font);
+    }
+    Changed(Change::Bounds);
 }
 
 void TControl::CreateNative()

@@ -57,8 +57,15 @@ public:
     virtual void Click();
 
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
-    // Multiplies the bounds and the own font by num / den, rounding to nearest.
+    // The bounds and the own font as the layout gives them, times num / den, rounded to
+    // nearest; the native window is told.
     virtual void Scale(int num, int den);
+    // Keeps the bounds and the own font as they are now as the layout's.
+    void KeepDesign();
+
+    // The name assistive technology announces for a control without a caption of its own
+    // (a picture button, a picture); the layout's Hint.
+    const std::string& Hint() const { return hint_; }
 
     void CreateNative();
     NativeWindow* Native() const { return native_.get(); }
@@ -75,7 +82,10 @@ protected:
 private:
     TForm* parent_;
     TRect bounds_;
+    TRect designBounds_;
+    int designFontHeight_ = 0;
     std::string caption_;
+    std::string hint_;
     bool enabled_ = true;
     bool visible_ = true;
     bool parentFont_ = true;

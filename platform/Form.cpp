@@ -204,15 +204,22 @@ void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handler
 
 void TForm::ScaleTo(int textHeight)
 {
-    if (textHeight == textHeight_ || textHeight <= 0)
+    if (textHeight <= 0 || designTextHeight_ <= 0)
         return;
-    const int num = textHeight, den = textHeight_;
-    clientWidth_ = MulDiv(clientWidth_, num, den);
-    clientHeight_ = MulDiv(clientHeight_, num, den);
-    font_.Height = MulDiv(font_.Height, num, den);
+    const int num = textHeight, den = designTextHeight_;
+    clientWidth_ = MulDiv(designClientWidth_, num, den);
+    clientHeight_ = MulDiv(designClientHeight_, num, den);
+    font_.Height = MulDiv(designFont_.Height, num, den);
+    textHeight_ = textHeight;
+    if (native_)
+        native_->Changed(Change::Font);
     for (auto* control : controls_)
         control->Scale(num, den);
-    textHeight_ = textHeight;
+}
+
+int TForm::PixelMultiple() const
+{
+    return designTextHeight_ > 0 ? std::max(1, textHeight_ / designTextHeight_) : 1;
 }
 
 void TForm::LoadLayout(const std::string& formName, const std::string& className)
@@ -253,7 +260,15 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
         if (binding.create)
             throw ELayoutError("Layout " + formName + " lacks the member \"" + name + "\"");
 
-    ScaleTo(ws.TextHeight(font_.Name, font_.Height));
+    designTextHeight_ = textHeight_;
+    designClientWidth_ = clientWidth_;
+    designClientHeight_ = clientHeight_;
+    designFont_ = font_;
+    for (auto* control : controls_)
+        control->KeepDesign();
+    const int systemTextHeight = ws.TextHeight(font_.Name, font_.Height);
+    if (systemTextHeight != textHeight_)
+        ScaleTo(systemTextHeight);
     native_ = ws.CreateFormWindow(*this);
     for (auto* control : controls_)
         control->CreateNative();

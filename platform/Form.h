@@ -75,6 +75,17 @@ public:
 
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
+    // The layout scaled to a system text height: client area, control bounds and fonts in
+    // proportion to it / the layout's own (13), always from the stored values, so scaling
+    // again and again never drifts. The native windows are told.
+    void ScaleTo(int textHeight);
+    int TextHeight() const { return textHeight_; }
+    // The layout's own text height and form font, unscaled.
+    int DesignTextHeight() const { return designTextHeight_; }
+    const TFont& DesignFont() const { return designFont_; }
+    // The whole multiple at which pictures are drawn: pixels stay square and sharp.
+    int PixelMultiple() const;
+
 protected:
     // A member that the layout's section of that name creates.
     template <class C>
@@ -103,7 +114,6 @@ private:
         std::function<TComponent*()> create;
     };
     TNotifyEvent FindHandler(const LayoutValue& name) const;
-    void ScaleTo(int textHeight);
     void CenterOnScreen();
 
     std::map<std::string, Binding> bindings_;
@@ -119,6 +129,10 @@ private:
     std::string icon_;
     int textHeight_ = 13;
     int clientWidth_ = 0, clientHeight_ = 0;
+    // As the layout gives them.
+    int designTextHeight_ = 13;
+    int designClientWidth_ = 0, designClientHeight_ = 0;
+    TFont designFont_;
     int left_ = 0, top_ = 0;
     bool visible_ = false;
     bool enabled_ = true;

@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include <algorithm>
+
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
 #include "platform/Text.h"
@@ -49,6 +51,13 @@ int MulDiv(int value, int num, int den)
     const long long product = static_cast<long long>(value) * num;
     const long long half = den / 2;
     return static_cast<int>(product >= 0 ? (product + half) / den : (product - half) / den);
+}
+
+int WholeMultiple(TSize picture, TSize room, int most)
+{
+    if (picture.Width <= 0 || picture.Height <= 0)
+        return 1;
+    return std::max(1, std::min({most, room.Width / picture.Width, room.Height / picture.Height}));
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Geometry.h"
+
 namespace platform {
 
 // A plain RGB value (0x00BBGGRR), or a system colour: kSystemColor plus the system's index.
@@ -35,4 +37,6 @@ TColor ReadColor(const LayoutValue& v);
 bool ReadFontProperty(TFont& font, const LayoutProperty& p);
 // Rounds value * num / den to the nearest integer, halves away from zero.
 int MulDiv(int value, int num, int den);
+// The largest whole multiple, at most `most`, at which a picture fits into room; at least 1.
+int WholeMultiple(TSize picture, TSize room, int most);
 } // namespace platform

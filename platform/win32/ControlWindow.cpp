@@ -1,5 +1,7 @@
 #include "platform/win32/ControlWindow.h"
 
+#include <climits>
+
 #include "platform/Controls.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
@@ -35,13 +37,13 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control)
 {
     LoadPicture();
     const char* windowClass = WC_STATICA;
-    std::string text = control.Caption();
+    std::string text = WindowText();
     switch (kind_) {
     case Kind::StatusBar: windowClass = STATUSCLASSNAMEA; text.clear(); break;
     case Kind::Button:
     case Kind::BitBtn: windowClass = WC_BUTTONA; break;
     case Kind::Bevel:
-    case Kind::Image: text.clear(); break;
+    case Kind::Image:
     case Kind::Label: break;
     }
     const RECT b = Bounds();
@@ -73,6 +75,16 @@ ControlWindow::~ControlWindow()
 {
     form_.Releasing(hwnd_.Get());
     form_.Remove(this);
+}
+
+// The window text is what screen readers announce. Controls that draw no text of their own
+// (a picture button, a picture, a bevel) carry their hint there; it is never drawn.
+std::string ControlWindow::WindowText() const
+{
+    const bool drawsText = kind_ == Kind::Label || kind_ == Kind::Button;
+    if (!drawsText && control_.Caption().empty())
+        return control_.Hint();
+    return control_.Caption();
 }
 
 DWORD ControlWindow::Style() const
@@ -166,7 +178,7 @@ void ControlWindow::ApplyFont(bool redraw)
 void ControlWindow::ApplyText()
 {
     if (kind_ != Kind::StatusBar) {
-        ::SetWindowTextA(hwnd_.Get(), control_.Caption().c_str());
+        ::SetWindowTextA(hwnd_.Get(), WindowText().c_str());
         if (kind_ == Kind::Label && static_cast<const TLabel&>(control_).AutoSize())
             ApplyBounds();
         return;
@@ -278,11 +290,16 @@ void ControlWindow::DrawBitBtn(const DRAWITEMSTRUCT& item) const
         state |= DFCS_INACTIVE;
     ::DrawFrameControl(item.hDC, &r, DFC_BUTTON, state);
     if (picture_) {
+        // The glyph at the form's whole multiple, as far as the button's face holds it.
         const TSize s = picture_->Size();
+        const int face = 2 * ::GetSystemMetrics(SM_CXEDGE);
+        const int k = WholeMultiple(s, {r.right - r.left - face, r.bottom - r.top - face},
+                                    form_.Form().PixelMultiple());
+        const int w = s.Width * k, h = s.Height * k;
         const int shift = pushed ? 1 : 0;
-        const int x = r.left + (r.right - r.left - s.Width) / 2 + shift;
-        const int y = r.top + (r.bottom - r.top - s.Height) / 2 + shift;
-        picture_->Draw(item.hDC, {x, y, x + s.Width, y + s.Height}, true);
+        const int x = r.left + (r.right - r.left - w) / 2 + shift;
+        const int y = r.top + (r.bottom - r.top - h) / 2 + shift;
+        picture_->Draw(item.hDC, {x, y, x + w, y + h}, true);
     }
     if (item.itemState & ODS_FOCUS) {
         RECT focus = r;
@@ -298,8 +315,16 @@ void ControlWindow::DrawImage(const DRAWITEMSTRUCT& item) const
     ::FillRect(item.hDC, &r, form_.Background().Get());
     if (!picture_)
         return;
+    // Stretched, the picture fills its bounds at the largest whole multiple they hold, centred
+    // in them, so its pixels stay square; at 96 dpi that is the bounds themselves.
     const TSize s = picture_->Size();
-    const RECT dest = image.Stretch() ? r : RECT{r.left, r.top, r.left + s.Width, r.top + s.Height};
+    RECT dest{r.left, r.top, r.left + s.Width, r.top + s.Height};
+    if (image.Stretch()) {
+        const int k = WholeMultiple(s, {r.right - r.left, r.bottom - r.top}, INT_MAX);
+        const int w = s.Width * k, h = s.Height * k;
+        const int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - h) / 2;
+        dest = {x, y, x + w, y + h};
+    }
     picture_->Draw(item.hDC, dest, image.Transparent());
 }
 

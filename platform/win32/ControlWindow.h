@@ -43,6 +43,7 @@ private:
     enum class Kind { Label, Bevel, StatusBar, Button, BitBtn, Image };
     static Kind KindOf(const TControl& control);
     DWORD Style() const;
+    std::string WindowText() const;
     RECT Bounds() const;
     int TextWidth() const;
     void ApplyBounds();

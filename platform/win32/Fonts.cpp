@@ -1,24 +1,22 @@
 #include "platform/win32/Fonts.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/FontChoice.h"
+#include "platform/win32/Dpi.h"
 
 namespace platform::win32 {
 namespace {
 
-// Where a face is missing, the nearest of these that is there, the first being the
-// TrueType successor of "MS Sans Serif" with the same metrics.
+// Where the named face cannot give a font, the first of these that can: the TrueType
+// successor of "MS Sans Serif" with the same metrics, then faces of its kind. The system's
+// font mapper may answer a name with a face of its own; the made font is judged all the same.
 constexpr const char* kStandIns[] = {"Microsoft Sans Serif", "Tahoma", "Arial"};
 
-constexpr int kDesignDpi = 96;
 constexpr int kDesignTextHeight = 13;
-
-int CALLBACK NoteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
 
 UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int charset)
 {
@@ -30,58 +28,113 @@ UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int char
     return font;
 }
 
-} // namespace
-
-bool Fonts::Installed(const std::string& face) const
+// How many pixels a sample text inks in a font. A system may report a bold weight for a
+// font it draws regular (a bitmap face it does not embolden); the ink tells.
+long Ink(HFONT font)
 {
-    LOGFONTA wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    if (face.size() >= sizeof wanted.lfFaceName)
-        return false;
-    std::memcpy(wanted.lfFaceName, face.c_str(), face.size() + 1);
-    bool found = false;
-    ScreenDc screen;
-    ::EnumFontFamiliesExA(screen.Get(), &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
-    return found;
+    static constexpr char kSample[] = "Nestwatch is Active";
+    constexpr int kWidth = 640, kHeight = 128;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    UniqueBitmap dib(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    MemoryDc dc(::CreateCompatibleDC(nullptr));
+    if (!dib || !dc || !bits)
+        return 0;
+    Selection bitmap(dc.Get(), dib.Get());
+    Selection selected(dc.Get(), font);
+    const auto pixels = static_cast<uint32_t*>(bits);
+    std::memset(pixels, 0xFF, sizeof(uint32_t) * kWidth * kHeight);
+    ::SetTextColor(dc.Get(), RGB(0, 0, 0));
+    ::SetBkMode(dc.Get(), TRANSPARENT);
+    ::TextOutA(dc.Get(), 0, 0, kSample, static_cast<int>(sizeof kSample - 1));
+    ::GdiFlush();
+    long ink = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        if ((pixels[i] & 0xFFu) < 0x80u)
+            ++ink;
+    return ink;
 }
 
-const std::string& Fonts::Face(const std::string& name) const
+struct Made {
+    FontTrial trial;
+    std::string face; // as the system names the face it made
+    int textHeight = 0;
+};
+
+Made Measure(const std::string& face, int charHeight, bool bold, int charset)
 {
-    auto it = faces_.find(name);
-    if (it != faces_.end())
-        return it->second;
-    std::string used = name;
-    if (!Installed(name)) {
-        for (const char* standIn : kStandIns) {
-            if (Installed(standIn)) {
-                used = standIn;
-                break;
-            }
+    Made made;
+    UniqueFont font = MakeFace(face, charHeight, bold, charset);
+    {
+        ScreenDc screen;
+        Selection selected(screen.Get(), font.Get());
+        TEXTMETRICA metrics{};
+        char name[LF_FACESIZE] = {};
+        if (::GetTextMetricsA(screen.Get(), &metrics)) {
+            made.trial.charHeight = metrics.tmHeight - metrics.tmInternalLeading;
+            made.textHeight = metrics.tmHeight;
         }
-        // With none of them there the system's font mapper picks its own nearest face.
+        if (::GetTextFaceA(screen.Get(), LF_FACESIZE, name) > 0)
+            made.face = name;
     }
-    return faces_.emplace(name, used).first->second;
+    if (bold) {
+        UniqueFont regular = MakeFace(face, charHeight, false, charset);
+        const long thin = Ink(regular.Get()), thick = Ink(font.Get());
+        made.trial.drawnBold = thick > thin + thin / 10;
+    }
+    return made;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+const Fonts::Choice& Fonts::Choose(const std::string& name, int charHeight, bool bold, int charset) const
+{
+    const Key key{name, charHeight, bold, charset};
+    if (auto it = chosen_.find(key); it != chosen_.end())
+        return it->second;
+    std::vector<std::string> candidates{name};
+    for (const char* standIn : kStandIns)
+        if (!SameName(standIn, name))
+            candidates.emplace_back(standIn);
+    Choice best{name, false};
+    int bestMisfit = -1;
+    for (const std::string& candidate : candidates) {
+        const Made made = Measure(candidate, charHeight, bold, charset);
+        const int misfit = Misfit(made.trial, charHeight, bold);
+        if (bestMisfit < 0 || misfit < bestMisfit) {
+            bestMisfit = misfit;
+            best = {candidate, misfit == 0 && candidate == name && SameName(made.face, name)};
+        }
+        if (misfit == 0)
+            break;
+    }
+    return chosen_.emplace(key, best).first->second;
+}
+
+const std::string& Fonts::Face(const TFont& font) const
+{
+    return Choose(font.Name, font.Height, font.Bold, font.Charset).face;
 }
 
 UniqueFont Fonts::Make(const TFont& font) const
 {
-    return MakeFace(Face(font.Name), font.Height, font.Bold, font.Charset);
+    return MakeFace(Face(font), font.Height, font.Bold, font.Charset);
 }
 
-int Fonts::TextHeight(const std::string& face, int charHeight) const
+int Fonts::TextHeight(const std::string& face, int charHeight, int dpi) const
 {
-    ScreenDc screen;
-    const int dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
-    // A stand-in's own height would rescale every layout by a pixel or so for no reason:
-    // the layouts are then taken as they are, at the screen's resolution.
-    if (!Installed(face))
-        return ::MulDiv(kDesignTextHeight, dpi, kDesignDpi);
-    UniqueFont font = MakeFace(face, ::MulDiv(charHeight, dpi, kDesignDpi), false, DEFAULT_CHARSET);
-    Selection selected(screen.Get(), font.Get());
-    TEXTMETRICA metrics{};
-    if (!::GetTextMetricsA(screen.Get(), &metrics))
-        return ::MulDiv(kDesignTextHeight, dpi, kDesignDpi);
-    return metrics.tmHeight;
+    const int atDpi = dpi::Scale(charHeight, dpi);
+    const Choice& choice = Choose(face, atDpi, false, DEFAULT_CHARSET);
+    if (!choice.named)
+        return LayoutTextHeight(kDesignTextHeight, dpi, nullptr);
+    const int measured = Measure(face, atDpi, false, DEFAULT_CHARSET).textHeight;
+    return LayoutTextHeight(kDesignTextHeight, dpi, &measured);
 }
 
 } // namespace platform::win32

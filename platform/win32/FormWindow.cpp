@@ -7,10 +7,15 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/win32/ControlWindow.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Win32WindowSystem.h"
 
 namespace platform::win32 {
 namespace {
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
 
 // bsSingle: caption, system menu and minimise button, no maximise, a fixed frame.
 // bsDialog: a dialog frame whose caption holds only the close button, and no icon.
@@ -53,9 +58,34 @@ FormWindow::FormWindow(Win32WindowSystem& ws, TForm& form)
                                   ws.ApplicationWindow(), nullptr, ws.Instance(), this));
     if (!hwnd_)
         throw EOutOfResources("The window of " + form.Name() + " cannot be created");
+    // The layout was scaled for the system's DPI; a window that opens on another monitor
+    // takes that one's (its controls follow as they are made).
+    dpi_ = dpi::ForWindow(hwnd_.Get());
+    if (dpi_ != dpi::System()) {
+        form_.ScaleTo(ws_.FontFaces().TextHeight(form_.DesignFont().Name, form_.DesignFont().Height, dpi_));
+        font_ = ws_.FontFaces().Make(form_.Font());
+    }
     FitClientArea();
     LoadIcons();
     ws_.Register(this);
+}
+
+// Moved to a monitor of another DPI, or the user changed the scaling: the layout again at
+// the new DPI, new fonts, the icons the system picks for it, and the rectangle the system
+// suggests for the window, whose client area is then made the layout's.
+void FormWindow::DpiChanged(int dpi, const RECT* suggested)
+{
+    if (dpi <= 0)
+        return;
+    dpi_ = dpi;
+    const TFont& design = form_.DesignFont();
+    form_.ScaleTo(ws_.FontFaces().TextHeight(design.Name, design.Height, dpi));
+    LoadIcons();
+    if (suggested)
+        ::SetWindowPos(hwnd_.Get(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea();
+    ::InvalidateRect(hwnd_.Get(), nullptr, TRUE);
 }
 
 FormWindow::~FormWindow()
@@ -84,7 +114,7 @@ void FormWindow::LoadIcons()
 {
     icons_ = {};
     if (!form_.Icon().empty()) {
-        icons_ = LoadIconPair(ws_.Instance(), form_.Icon());
+        icons_ = LoadIconPair(ws_.Instance(), form_.Icon(), dpi_);
         if (!icons_)
             throw ELayoutError("The icon " + form_.Icon() + " cannot be read");
     }
@@ -332,6 +362,9 @@ LRESULT FormWindow::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         ::FillRect(reinterpret_cast<HDC>(wp), &r, background_.Get());
         return 1;
     }
+    case WM_DPICHANGED:
+        DpiChanged(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_SYSCOLORCHANGE:
         for (ControlWindow* c : controls_)
             ::SendMessageA(c->Handle(), WM_SYSCOLORCHANGE, wp, lp);

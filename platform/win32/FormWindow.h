@@ -51,6 +51,7 @@ private:
     LRESULT Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     ControlWindow* Find(HWND hwnd) const;
     void FitClientArea();
+    void DpiChanged(int dpi, const RECT* suggested);
     void LoadIcons();
     std::vector<ControlWindow*> TabStops() const;
     void MoveFocus(bool backward);
@@ -67,6 +68,7 @@ private:
     IconPair icons_;
     std::vector<ControlWindow*> controls_;
     int nextId_ = 100;
+    int dpi_ = 96; // of the monitor the window is on
     HWND focus_ = nullptr; // the control to focus when the form is next activated
     UniqueWindow hwnd_;    // last, so it goes first
 };

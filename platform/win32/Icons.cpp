@@ -1,22 +1,26 @@
 #include "platform/win32/Icons.h"
 
+#include "platform/win32/Dpi.h"
+
 namespace platform::win32 {
 namespace {
 
-UniqueIcon LoadSized(HINSTANCE instance, const std::string& name, int widthMetric, int heightMetric)
+// The system picks the image of the icon resource nearest the size, and scales it only where
+// the resource has none of that size.
+UniqueIcon LoadSized(HINSTANCE instance, const std::string& name, int widthMetric, int heightMetric, int dpi)
 {
     return UniqueIcon(static_cast<HICON>(::LoadImageA(instance, name.c_str(), IMAGE_ICON,
-                                                      ::GetSystemMetrics(widthMetric),
-                                                      ::GetSystemMetrics(heightMetric), 0)));
+                                                      dpi::SystemMetric(widthMetric, dpi),
+                                                      dpi::SystemMetric(heightMetric, dpi), 0)));
 }
 
 } // namespace
 
-IconPair LoadIconPair(HINSTANCE instance, const std::string& name)
+IconPair LoadIconPair(HINSTANCE instance, const std::string& name, int dpi)
 {
     IconPair icons;
-    icons.big = LoadSized(instance, name, SM_CXICON, SM_CYICON);
-    icons.small = LoadSized(instance, name, SM_CXSMICON, SM_CYSMICON);
+    icons.big = LoadSized(instance, name, SM_CXICON, SM_CYICON, dpi);
+    icons.small = LoadSized(instance, name, SM_CXSMICON, SM_CYSMICON, dpi);
     return icons;
 }
 

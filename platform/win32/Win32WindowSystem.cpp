@@ -1,5 +1,7 @@
 #include "platform/win32/Win32WindowSystem.h"
 
+#include "platform/win32/Dpi.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -38,7 +40,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
     ::InitCommonControlsEx(&controls);
     appClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kApplicationClass, AppProc));
     formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Proc));
-    icons_ = LoadIconPair(instance, kIconName);
+    icons_ = LoadIconPair(instance, kIconName, dpi::System());
     appWindow_ = MakeApplicationWindow();
 }
 
@@ -193,7 +195,7 @@ bool Win32WindowSystem::IsLeadByte(unsigned char byte) const
 
 int Win32WindowSystem::TextHeight(const std::string& fontName, int charHeight) const
 {
-    return fonts_.TextHeight(fontName, charHeight);
+    return fonts_.TextHeight(fontName, charHeight, dpi::System());
 }
 
 std::string Win32WindowSystem::LoadLayout(const std::string& formName) const

@@ -13,6 +13,15 @@ bool isClass(HWND hwnd, const char* name)
     return equalsIgnoringCase(className(hwnd), name);
 }
 
+// Picture buttons, pictures and bevels draw themselves; their window text is only a name
+// for screen readers.
+bool ownerDrawn(HWND hwnd)
+{
+    if (isClass(hwnd, "Button"))
+        return (style(hwnd) & BS_TYPEMASK) == BS_OWNERDRAW;
+    return isClass(hwnd, "Static") && (style(hwnd) & SS_TYPEMASK) == SS_OWNERDRAW;
+}
+
 void requireOne(HWND& slot, HWND candidate, const char* what)
 {
     if (slot)
@@ -33,8 +42,8 @@ MainWindowControls locateMainWindow(HWND form)
         if (isClass(child, "msctls_statusbar32"))
             requireOne(c.statusBar, child, "status bar");
         else if (isClass(child, "Button"))
-            requireOne(windowText(child).empty() ? c.aboutButton : c.toggle, child, "button of that kind");
-        else if (isClass(child, "Static") && !windowText(child).empty())
+            requireOne(ownerDrawn(child) ? c.aboutButton : c.toggle, child, "button of that kind");
+        else if (isClass(child, "Static") && !ownerDrawn(child))
             requireOne(c.statusLabel, child, "static control with text");
         else
             others.push_back(child);
@@ -58,8 +67,8 @@ AboutBoxControls locateAboutBox(HWND form)
     for (HWND child : childWindows(form)) {
         if (isClass(child, "Button"))
             requireOne(c.okButton, child, "button in the About box");
-        else if (isClass(child, "Static") && windowText(child).empty())
-            requireOne(c.picture, child, "static control without text");
+        else if (isClass(child, "Static") && ownerDrawn(child))
+            requireOne(c.picture, child, "picture");
         else if (isClass(child, "Static"))
             c.labels.push_back(child);
         else

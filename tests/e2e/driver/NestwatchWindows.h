@@ -1,7 +1,7 @@
 #pragma once
 // The two windows of nestwatch.exe, their controls found by kind as a screen reader tells
-// them apart: the status bar by its class, the buttons by whether they have text, the labels
-// by their texts.
+// them apart: the status bar by its class, the picture button, picture and bevel by drawing
+// themselves (owner-drawn), the labels by their texts.
 #include <windows.h>
 
 #include <string>
@@ -11,11 +11,11 @@ namespace e2e {
 
 struct MainWindowControls {
     HWND form = nullptr;
-    HWND bevel = nullptr;       // the one child that is neither label, status bar nor button
-    HWND statusLabel = nullptr; // the static control with text
+    HWND bevel = nullptr;       // the owner-drawn static control
+    HWND statusLabel = nullptr; // the static control that draws its text
     HWND statusBar = nullptr;
-    HWND aboutButton = nullptr; // the button without text (a picture button)
-    HWND toggle = nullptr;      // the button with text
+    HWND aboutButton = nullptr; // the owner-drawn button (a picture button)
+    HWND toggle = nullptr;      // the push button
 };
 
 // Throws DriverError naming what it could not find.
@@ -23,9 +23,9 @@ MainWindowControls locateMainWindow(HWND form);
 
 struct AboutBoxControls {
     HWND form = nullptr;
-    HWND picture = nullptr;     // the static control without text
+    HWND picture = nullptr;     // the owner-drawn static control
     HWND okButton = nullptr;
-    std::vector<HWND> labels;   // the static controls with text
+    std::vector<HWND> labels;   // the static controls that draw their text
 };
 
 AboutBoxControls locateAboutBox(HWND form);

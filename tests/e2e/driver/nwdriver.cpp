@@ -25,7 +25,7 @@ const char* const usage =
     "  wait-window CAPTION SECONDS     until a visible window with this caption exists\n"
     "  wait-gone CAPTION SECONDS       until no visible window with this caption exists\n"
     "  wait-text CAPTION TEXT SECONDS  until a control of the window shows TEXT\n"
-    "  click CAPTION BUTTON [--mouse]  press the button with this text (\"\" for a picture button)\n"
+    "  click CAPTION BUTTON [--mouse]  press the button with this text (a picture button by its name)\n"
     "  close CAPTION                   close the window (system menu Close)\n"
     "  shot CAPTION FILE               save a screenshot of the window as a 24-bit BMP\n"
     "A caption is matched exactly. Exit codes: 0 done, 1 failed or timed out, 2 wrong usage.\n";

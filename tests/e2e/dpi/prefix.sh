@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Makes (once) a Wine prefix whose screen has the given pixels per inch, and prints its path.
+# usage: prefix.sh DIR DPI
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+dir="$1" dpi="$2"
+export NESTWATCH_WINEPREFIX="$dir"
+if [ ! -f "$dir/.nestwatch-dpi-$dpi" ]; then
+    bash "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
+    export WINEPREFIX="$dir" WINEDEBUG=-all
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    wineserver -w
+    rm -f "$dir"/.nestwatch-dpi-*
+    touch "$dir/.nestwatch-dpi-$dpi"
+fi
+echo "$dir"
