@@ -85,7 +85,8 @@ void FormWindow::DpiChanged(int dpi, const RECT* suggested)
         ::SetWindowPos(hwnd_.Get(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
-    ::InvalidateRect(hwnd_.Get(), nullptr, TRUE);
+    // Every control anew: a control's old pixels must not stay where it no longer draws.
+    ::RedrawWindow(hwnd_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 FormWindow::~FormWindow()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the DPI test once per DPI, each in its own prefix: run.sh TEST.exe PREFIX-BASE DPI...
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../../.." && pwd)"
+exe="$1" base="$2"
+shift 2
+status=0
+for dpi in "$@"; do
+    prefix="$base/$dpi"
+    bash "$here/prefix.sh" "$prefix" "$dpi" >/dev/null
+    echo "== $dpi dpi"
+    NESTWATCH_WINEPREFIX="$prefix" NW_E2E_DPI="$dpi" bash "$root/scripts/wine-run" "$exe" --gtest_color=no ||
+        status=1
+    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+done
+exit $status
