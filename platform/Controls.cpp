@@ -113,13 +113,14 @@ void TControl::KeepDesign()
     designFontHeight_ = font_.Height;
 }
 
-void TControl::Scale(int num, int den)
+void TControl::Scale(Ratio bounds, Ratio font)
 {
     const TRect& d = designBounds_;
+    const auto [num, den] = bounds;
     bounds_ = {MulDiv(d.Left, num, den), MulDiv(d.Top, num, den), MulDiv(d.Width, num, den),
                MulDiv(d.Height, num, den)};
     if (!parentFont_) {
-        font_.Height = MulDiv(designFontHeight_, num, den);
+        font_.Height = MulDiv(designFontHeight_, font.num, font.den);
         Changed(Change::Font);
     }
     Changed(Change::Bounds);

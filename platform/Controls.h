@@ -57,9 +57,12 @@ public:
     virtual void Click();
 
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
-    // The bounds and the own font as the layout gives them, times num / den, rounded to
-    // nearest; the native window is told.
-    virtual void Scale(int num, int den);
+    // The bounds as the layout gives them times bounds.num / bounds.den, the own font's height
+    // times font.num / font.den, rounded to nearest; the native window is told.
+    struct Ratio {
+        int num, den;
+    };
+    virtual void Scale(Ratio bounds, Ratio font);
     // Keeps the bounds and the own font as they are now as the layout's.
     void KeepDesign();
 

@@ -202,19 +202,20 @@ void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handler
         TComponent::ReadProperty(p, handlers);
 }
 
-void TForm::ScaleTo(int textHeight)
+void TForm::ScaleTo(int textHeight, int dpi)
 {
-    if (textHeight <= 0 || designTextHeight_ <= 0)
+    if (textHeight <= 0 || designTextHeight_ <= 0 || dpi <= 0)
         return;
     const int num = textHeight, den = designTextHeight_;
     clientWidth_ = MulDiv(designClientWidth_, num, den);
     clientHeight_ = MulDiv(designClientHeight_, num, den);
-    font_.Height = MulDiv(designFont_.Height, num, den);
+    font_.Height = MulDiv(designFont_.Height, dpi, kDesignDpi);
     textHeight_ = textHeight;
+    dpi_ = dpi;
     if (native_)
         native_->Changed(Change::Font);
     for (auto* control : controls_)
-        control->Scale(num, den);
+        control->Scale({num, den}, {dpi, kDesignDpi});
 }
 
 int TForm::PixelMultiple() const
@@ -266,9 +267,9 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
     designFont_ = font_;
     for (auto* control : controls_)
         control->KeepDesign();
-    const int systemTextHeight = ws.TextHeight(font_.Name, font_.Height);
-    if (systemTextHeight != textHeight_)
-        ScaleTo(systemTextHeight);
+    const int systemTextHeight = ws.TextHeight(font_.Name, font_.Height), dpi = ws.Dpi();
+    if (systemTextHeight != textHeight_ || dpi != dpi_)
+        ScaleTo(systemTextHeight, dpi);
     native_ = ws.CreateFormWindow(*this);
     for (auto* control : controls_)
         control->CreateNative();

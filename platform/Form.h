@@ -75,11 +75,13 @@ public:
 
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
-    // The layout scaled to a system text height: client area, control bounds and fonts in
-    // proportion to it / the layout's own (13), always from the stored values, so scaling
-    // again and again never drifts. The native windows are told.
-    void ScaleTo(int textHeight);
+    // The layout scaled to a system text height and DPI: client area and control bounds in
+    // proportion to the text height / the layout's own (13), fonts to the DPI / 96, always
+    // from the stored values, so scaling again and again never drifts. The native windows
+    // are told.
+    void ScaleTo(int textHeight, int dpi);
     int TextHeight() const { return textHeight_; }
+    int Dpi() const { return dpi_; }
     // The layout's own text height and form font, unscaled.
     int DesignTextHeight() const { return designTextHeight_; }
     const TFont& DesignFont() const { return designFont_; }
@@ -128,6 +130,7 @@ private:
     TFont font_;
     std::string icon_;
     int textHeight_ = 13;
+    int dpi_ = kDesignDpi;
     int clientWidth_ = 0, clientHeight_ = 0;
     // As the layout gives them.
     int designTextHeight_ = 13;

@@ -15,6 +15,7 @@ inline constexpr TColor clWindowText = kSystemColor | 8u;
 inline constexpr TColor clBtnFace = kSystemColor | 15u;
 
 inline constexpr int kDefaultCharset = 1;
+inline constexpr int kDesignDpi = 96; // the layouts' pixels per inch
 
 struct TFont {
     std::string Name = "MS Sans Serif";

@@ -65,6 +65,8 @@ public:
     virtual bool IsLeadByte(unsigned char byte) const = 0;
     // The system's text height, in pixels, of a layout's font designed at 13 pixels.
     virtual int TextHeight(const std::string& fontName, int charHeight) const = 0;
+    // The system's pixels per inch, to which fonts are scaled from the layouts' 96.
+    virtual int Dpi() const = 0;
 
     // The stored layout of a form, by the form's name; throws ELayoutError when missing.
     virtual std::string LoadLayout(const std::string& formName) const = 0;

@@ -44,6 +44,7 @@ public:
     TSize screen{1024, 768};
     TSize frame{6, 25};      // outer size minus client size of a form
     int textHeight = 13;
+    int dpi = 96;
     int timersLeft = -1;     // -1: no limit; else how many more StartTimer calls succeed
     std::map<std::string, std::string> layouts; // by form name; else read from layoutDir
     std::string layoutDir;
@@ -70,6 +71,7 @@ public:
     TSize ScreenSize() const override { return screen; }
     bool IsLeadByte(unsigned char byte) const override { return leadByte && leadByte(byte); }
     int TextHeight(const std::string&, int) const override { return textHeight; }
+    int Dpi() const override { return dpi; }
     std::string LoadLayout(const std::string& formName) const override;
     std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override;
     std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) override;

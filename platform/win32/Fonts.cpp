@@ -1,6 +1,7 @@
 #include "platform/win32/Fonts.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -102,14 +103,24 @@ const Fonts::Choice& Fonts::Choose(const std::string& name, int charHeight, bool
     for (const char* standIn : kStandIns)
         if (!SameName(standIn, name))
             candidates.emplace_back(standIn);
-    Choice best{name, false};
+    Choice best{name, charHeight, false};
     int bestMisfit = -1;
     for (const std::string& candidate : candidates) {
-        const Made made = Measure(candidate, charHeight, bold, charset);
+        // A scalable face may round a height to the pixel below or above; asked once more
+        // by the difference it gives the height itself.
+        Made made = Measure(candidate, charHeight, bold, charset);
+        int asked = charHeight;
+        if (const int miss = charHeight - made.trial.charHeight; miss != 0 && std::abs(miss) <= 2) {
+            Made again = Measure(candidate, charHeight + miss, bold, charset);
+            if (Misfit(again.trial, charHeight, bold) < Misfit(made.trial, charHeight, bold)) {
+                made = again;
+                asked = charHeight + miss;
+            }
+        }
         const int misfit = Misfit(made.trial, charHeight, bold);
         if (bestMisfit < 0 || misfit < bestMisfit) {
             bestMisfit = misfit;
-            best = {candidate, misfit == 0 && candidate == name && SameName(made.face, name)};
+            best = {candidate, asked, misfit == 0 && candidate == name && SameName(made.face, name)};
         }
         if (misfit == 0)
             break;
@@ -124,7 +135,8 @@ const std::string& Fonts::Face(const TFont& font) const
 
 UniqueFont Fonts::Make(const TFont& font) const
 {
-    return MakeFace(Face(font), font.Height, font.Bold, font.Charset);
+    const Choice& choice = Choose(font.Name, font.Height, font.Bold, font.Charset);
+    return MakeFace(choice.face, choice.height, font.Bold, font.Charset);
 }
 
 int Fonts::TextHeight(const std::string& face, int charHeight, int dpi) const

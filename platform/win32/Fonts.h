@@ -24,6 +24,7 @@ public:
 private:
     struct Choice {
         std::string face;
+        int height = 0;     // the character height to ask the face for
         bool named = false; // the named face itself gives what was asked
     };
     using Key = std::tuple<std::string, int, bool, int>; // name, character height, bold, charset

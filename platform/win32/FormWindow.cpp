@@ -62,7 +62,7 @@ FormWindow::FormWindow(Win32WindowSystem& ws, TForm& form)
     // takes that one's (its controls follow as they are made).
     dpi_ = dpi::ForWindow(hwnd_.Get());
     if (dpi_ != dpi::System()) {
-        form_.ScaleTo(ws_.FontFaces().TextHeight(form_.DesignFont().Name, form_.DesignFont().Height, dpi_));
+        form_.ScaleTo(ws_.FontFaces().TextHeight(form_.DesignFont().Name, form_.DesignFont().Height, dpi_), dpi_);
         font_ = ws_.FontFaces().Make(form_.Font());
     }
     FitClientArea();
@@ -79,7 +79,7 @@ void FormWindow::DpiChanged(int dpi, const RECT* suggested)
         return;
     dpi_ = dpi;
     const TFont& design = form_.DesignFont();
-    form_.ScaleTo(ws_.FontFaces().TextHeight(design.Name, design.Height, dpi));
+    form_.ScaleTo(ws_.FontFaces().TextHeight(design.Name, design.Height, dpi), dpi);
     LoadIcons();
     if (suggested)
         ::SetWindowPos(hwnd_.Get(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

@@ -198,6 +198,11 @@ int Win32WindowSystem::TextHeight(const std::string& fontName, int charHeight) c
     return fonts_.TextHeight(fontName, charHeight, dpi::System());
 }
 
+int Win32WindowSystem::Dpi() const
+{
+    return dpi::System();
+}
+
 std::string Win32WindowSystem::LoadLayout(const std::string& formName) const
 {
     std::string resource = formName;

@@ -38,6 +38,7 @@ public:
     TSize ScreenSize() const override;
     bool IsLeadByte(unsigned char byte) const override;
     int TextHeight(const std::string& fontName, int charHeight) const override;
+    int Dpi() const override;
     std::string LoadLayout(const std::string& formName) const override;
     std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override;
     std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) override;

@@ -7,6 +7,7 @@
 #include "TestForms.h"
 #include "platform/Layout.h"
 #include "platform/testing/TestPlatform.h"
+#include "platform/testing/VirtualWindowSystem.h"
 
 using namespace platform;
 using platform::testing::TestPlatform;
@@ -80,12 +81,59 @@ TEST(Layout, BoundsAndOwnFontsScaleWithTheSystemTextHeight)
     TestPlatform platform;
     platform.ws.layouts["frmProbe"] = kProbeLayout;
     platform.ws.textHeight = 16; // 120 dpi
+    platform.ws.dpi = 120;
     Application->CreateForm(frmProbe);
     EXPECT_EQ(frmProbe->ClientWidth(), 246);
     EXPECT_EQ(frmProbe->ClientHeight(), 123);
     EXPECT_EQ(frmProbe->cmdGo->BoundsRect(), (TRect{12, 49, 92, 26}));
-    EXPECT_EQ(frmProbe->lblText->Font().Height, 23);
+    // Fonts follow the DPI itself (19 * 1.25 = 23.75), not the text height's 16 / 13.
+    EXPECT_EQ(frmProbe->lblText->Font().Height, 24);
     EXPECT_EQ(frmProbe->Font().Height, 14);
+}
+
+// A change of DPI scales the layout again; each scaling starts from the stored values, so a
+// round of changes ends exactly where it began, and the native windows hear of it.
+TEST(Layout, ScalingAgainStartsFromTheStoredLayoutAndNeverDrifts)
+{
+    TestPlatform platform;
+    platform.ws.layouts["frmProbe"] = kProbeLayout;
+    Application->CreateForm(frmProbe);
+    struct Case {
+        int textHeight, dpi;
+        int clientWidth;
+        TRect go;
+        int labelFont, formFont, pixelMultiple;
+    };
+    for (const Case& c : {Case{20, 144, 308, {15, 62, 115, 32}, 29, 17, 1},
+                          Case{16, 120, 246, {12, 49, 92, 26}, 24, 14, 1},
+                          Case{26, 192, 400, {20, 80, 150, 42}, 38, 22, 2},
+                          Case{13, 96, 200, {10, 40, 75, 21}, 19, 11, 1}}) {
+        SCOPED_TRACE(c.textHeight);
+        frmProbe->ScaleTo(c.textHeight, c.dpi);
+        EXPECT_EQ(frmProbe->TextHeight(), c.textHeight);
+        EXPECT_EQ(frmProbe->ClientWidth(), c.clientWidth);
+        EXPECT_EQ(frmProbe->cmdGo->BoundsRect(), c.go);
+        EXPECT_EQ(frmProbe->lblText->Font().Height, c.labelFont);
+        EXPECT_EQ(frmProbe->Font().Height, c.formFont);
+        EXPECT_EQ(frmProbe->PixelMultiple(), c.pixelMultiple);
+    }
+    EXPECT_EQ(frmProbe->DesignFont().Height, 11);
+    auto* label = static_cast<platform::testing::VirtualWindow*>(frmProbe->lblText->Native());
+    EXPECT_EQ(label->changes[static_cast<int>(Change::Font)], 4);
+    EXPECT_EQ(label->changes[static_cast<int>(Change::Bounds)], 4);
+}
+
+TEST(Layout, PicturesScaleByWholeMultiplesThatFit)
+{
+    struct Case {
+        TSize room;
+        int most, expected;
+    };
+    for (const Case& c : {Case{{32, 32}, 1, 1}, Case{{49, 49}, 9, 1}, Case{{64, 64}, 9, 2}, Case{{64, 95}, 9, 2},
+                          Case{{20, 20}, 9, 1}, Case{{100, 100}, 2, 2}}) {
+        SCOPED_TRACE(::testing::Message() << c.room.Width << " x " << c.room.Height << ", at most " << c.most);
+        EXPECT_EQ(WholeMultiple({32, 32}, c.room, c.most), c.expected);
+    }
 }
 
 } // namespace
