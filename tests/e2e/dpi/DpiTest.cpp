@@ -93,6 +93,7 @@ struct TextSeen {
     int charHeight = 0;
     bool bold = false;
     Ink ink;
+    int boldMiss = -1, regularMiss = -1; // how near the best bold and regular drawings come
 };
 
 // The character height and weight a text is drawn in on the screen.
@@ -103,6 +104,8 @@ TextSeen readText(HWND control, const std::string& text, int inset, int expected
     const Match asBold = matchedCharHeight(t.ink, text, true, expectedHeight);
     const Match asRegular = matchedCharHeight(t.ink, text, false, expectedHeight);
     t.bold = asBold.miss >= 0 && (asRegular.miss < 0 || asBold.miss < asRegular.miss);
+    t.boldMiss = asBold.miss;
+    t.regularMiss = asRegular.miss;
     t.charHeight = t.bold ? asBold.charHeight : asRegular.charHeight;
     return t;
 }
@@ -115,7 +118,9 @@ void expectText(const char* name, HWND control, const std::string& text, int ins
     EXPECT_TRUE(seen.charHeight > 0 && within1(seen.charHeight, expected))
         << name << " \"" << text << "\": drawn at a character height of " << seen.charHeight << ", expected "
         << expected << " (ink " << seen.ink.width << " x " << seen.ink.height << ", " << seen.ink.pixels << " px)";
-    EXPECT_EQ(seen.bold, bold) << name << " \"" << text << "\" bold";
+    EXPECT_EQ(seen.bold, bold) << name << " \"" << text << "\" bold (ink " << seen.ink.width << " x "
+                               << seen.ink.height << ", " << seen.ink.pixels << " px; nearest bold drawing "
+                               << seen.boldMiss << ", regular " << seen.regularMiss << ")";
     if (bold) {
         // The same text drawn regular at that height inks clearly less.
         const Ink regular = drawnInk("Microsoft Sans Serif", seen.charHeight, false, text);

@@ -114,7 +114,7 @@ Match matchedCharHeight(const Ink& seen, const std::string& text, bool bold, int
         for (const char* face : faces) {
             const Ink drawn = drawnInk(face, height, bold, text);
             const int dw = std::abs(drawn.width - seen.width), dh = std::abs(drawn.height - seen.height);
-            if (std::getenv("NW_E2E_INK_DEBUG"))
+            if (std::getenv("NW_E2E_INK_DEBUG")) // every drawing tried, to see why none matched
                 std::printf("  %s %d%s: %d x %d, %ld px\n", face, height, bold ? " bold" : "", drawn.width,
                             drawn.height, drawn.pixels);
             if (dw > 2 || dh > 2)
