@@ -13,7 +13,7 @@ namespace {
 
 const char* const kServer = "vivarium.exe";
 
-class SearchPath : public FaultFixture {
+class ServerSearch : public FaultFixture {
 protected:
     void SetUp() override
     {
@@ -36,7 +36,7 @@ bool searchingOrFound(const MainState& s)
     return between(kStarting, kSearching)(s) || between(kSearching, kReady)(s) || between(kStarting, kReady)(s);
 }
 
-TEST_F(SearchPath, ServerOnlyInTheCurrentFolderIsNotStarted)
+TEST_F(ServerSearch, ServerOnlyInTheCurrentFolderIsNotStarted)
 {
     TempFolder current("nestwatch-current");
     copyFile(vivariumExe(), joinPath(current.path(), kServer));
@@ -49,7 +49,7 @@ TEST_F(SearchPath, ServerOnlyInTheCurrentFolderIsNotStarted)
     expectWholeAndClose();
 }
 
-TEST_F(SearchPath, ServerBesideTheProgramIsStarted)
+TEST_F(ServerSearch, ServerBesideTheProgramIsStarted)
 {
     TempFolder current("nestwatch-current"); // empty
     startProgram({{vivariumExe()}, current.path()});
