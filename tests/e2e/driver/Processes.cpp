@@ -2,18 +2,10 @@
 
 #include <tlhelp32.h>
 
-#include <cctype>
-
 #include "Handles.h"
+#include "Text.h"
 
 namespace e2e {
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<RunningProcess> processesNamed(const std::string& fileName)
 {
@@ -23,9 +15,8 @@ std::vector<RunningProcess> processesNamed(const std::string& fileName)
         return found;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    const std::string wanted = lowerCase(fileName);
     for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
-        if (lowerCase(entry.szExeFile) != wanted)
+        if (!equalsIgnoringCase(entry.szExeFile, fileName))
             continue;
         RunningProcess p{entry.th32ProcessID, {}};
         UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));

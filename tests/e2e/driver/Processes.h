@@ -17,7 +17,5 @@ struct RunningProcess {
 std::vector<RunningProcess> processesNamed(const std::string& fileName);
 // Ends a process that is not the test's own child (exit code 1) and waits until it has gone.
 void terminateProcess(DWORD pid);
-// Lower case, for comparing Windows paths.
-std::string lowerCase(std::string text);
 
 } // namespace e2e

@@ -6,6 +6,7 @@
 #include "tests/e2e/driver/BuildConfig.h"
 #include "tests/e2e/driver/Paths.h"
 #include "tests/e2e/driver/Processes.h"
+#include "tests/e2e/driver/Text.h"
 
 using namespace e2e;
 
@@ -58,7 +59,7 @@ TEST_F(ServerSearch, ServerBesideTheProgramIsStarted)
     const auto started = processesNamed(kServer);
     ASSERT_FALSE(started.empty()) << "the game's server answers, but no vivarium.exe runs";
     for (const RunningProcess& p : started)
-        EXPECT_EQ(lowerCase(p.image), lowerCase(joinPath(program().folder(), kServer)));
+        EXPECT_TRUE(equalsIgnoringCase(p.image, joinPath(program().folder(), kServer))) << p.image;
     expectWholeAndClose();
 }
 
