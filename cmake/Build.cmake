@@ -3,6 +3,10 @@ if(WIN32)
     # The program is one small file a player copies: optimise the Windows builds for size.
     set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
     set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+    # The same sources give the same bytes in any folder and at any time: no link time
+    # stamp in the PE header, no build path in what the compiler writes.
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
+    add_link_options(-Wl,--no-insert-timestamp)
 endif()
 set(NESTWATCH_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NESTWATCH_WERROR)

@@ -214,6 +214,11 @@ uint32_t Win32Ddeml::GetLastError(dde::InstanceId instance)
 
 uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)
 {
+    // The command names the server by file name only. Without this switch the system would
+    // also look for it in the current directory, which may be any folder the player started
+    // us from (Downloads, say); our own folder, the system folders and the PATH stay in the
+    // search. Windows and Wine both honour it for the process that sets it.
+    ::SetEnvironmentVariableA("NoDefaultCurrentDirectoryInExePath", "1");
     return ::WinExec(commandLine, show);
 }
 

@@ -95,10 +95,26 @@ void Run(HINSTANCE instance, int showCmd)
     });
 }
 
+// DLLs the process loads later (on demand, by the system's own libraries) come from the
+// system folder only, never from the program's or the current folder. Systems before
+// Windows 8 without the update lack the call: there the current folder at least leaves the
+// search.
+void LoadDllsFromSystemFolderOnly()
+{
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void (*)()>(
+                                         ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                                   : nullptr;
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        ::SetDllDirectoryA("");
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
 {
+    LoadDllsFromSystemFolderOnly();
     ShowingFailures([&] { Run(instance, showCmd); });
     return 0;
 }

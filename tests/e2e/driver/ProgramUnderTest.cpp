@@ -6,17 +6,32 @@
 namespace e2e {
 namespace {
 
-StartOptions copiedProgram(const TempFolder& folder, const std::string& exe, std::vector<std::string> args)
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+StartOptions copiedProgram(const TempFolder& folder, const std::string& exe, std::vector<std::string> args,
+                           const Placement& placement = {})
 {
     std::string copy = joinPath(folder.path(), "nestwatch.exe");
     copyFile(exe, copy);
-    return StartOptions{copy, std::move(args), folder.path(), false};
+    for (const std::string& file : placement.besideExe)
+        copyFile(file, joinPath(folder.path(), baseName(file)));
+    const std::string& workingDir = placement.workingDir.empty() ? folder.path() : placement.workingDir;
+    return StartOptions{copy, std::move(args), workingDir, false};
 }
 
 } // namespace
 
 ProgramUnderTest::ProgramUnderTest(const std::string& exe, std::vector<std::string> args)
     : folder_("nestwatch-e2e"), process_(copiedProgram(folder_, exe, std::move(args)))
+{
+}
+
+ProgramUnderTest::ProgramUnderTest(const std::string& exe, const Placement& placement)
+    : folder_("nestwatch-e2e"), process_(copiedProgram(folder_, exe, {}, placement))
 {
 }
 

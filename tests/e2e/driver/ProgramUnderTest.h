@@ -11,9 +11,16 @@
 
 namespace e2e {
 
+// Where a test puts the copy and what it finds around it.
+struct Placement {
+    std::vector<std::string> besideExe; // files copied into the program's folder
+    std::string workingDir;             // empty: the program's own folder
+};
+
 class ProgramUnderTest {
 public:
     explicit ProgramUnderTest(const std::string& exe, std::vector<std::string> args = {});
+    ProgramUnderTest(const std::string& exe, const Placement& placement);
     ProgramUnderTest(const ProgramUnderTest&) = delete;
     ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 

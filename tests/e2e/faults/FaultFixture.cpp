@@ -54,9 +54,9 @@ void FaultFixture::killStandIn()
     standIn_->kill();
 }
 
-void FaultFixture::startProgram()
+void FaultFixture::startProgram(const Placement& placement)
 {
-    program_ = std::make_unique<ProgramUnderTest>(nestwatchExe());
+    program_ = std::make_unique<ProgramUnderTest>(nestwatchExe(), placement);
     watch_ = std::make_unique<Watch>(*program_, startMs_);
     HWND main = nullptr;
     watch_->until("the main window after the About box", Ms(30000), [&] {

@@ -28,8 +28,9 @@ protected:
     // Ends the stand-in at once, as a crashing game ends.
     void killStandIn();
 
-    // Starts nestwatch.exe and waits until its main window shows, the About box gone.
-    void startProgram();
+    // Starts nestwatch.exe (a copy, placed so) and waits until its main window shows, the
+    // About box gone.
+    void startProgram(const Placement& placement = {});
     // Presses Start and waits until the window shows the sitter active.
     void pressStart();
 
@@ -47,6 +48,7 @@ protected:
     const std::string& logPath() const { return log_; }
     DWORD standInPid() const { return standInPid_; }
     Watch& watch() { return *watch_; }
+    const ProgramUnderTest& program() const { return *program_; }
     const MainWindowControls& main() const { return main_; }
     std::int64_t startMs() const { return startMs_; }
 
