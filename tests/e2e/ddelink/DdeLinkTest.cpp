@@ -36,6 +36,14 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+int ticks = 0;
+
+// A timer procedure of the system's calling convention (a lambda would be cdecl on i686).
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++ticks;
+}
+
 } // namespace
 
 // The application object exists only for the DDE manager; the test dispatches the thread's
@@ -147,9 +155,8 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
     // A thread timer of 100 ms: whether the library's wait dispatches other messages of the
     // thread shows in its ticks. Windows' DDEML runs a modal loop that does; Wine's does not.
-    static int ticks = 0;
     ticks = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CountTick);
     ASSERT_NE(timer, 0u);
     const Clock::time_point requested = Clock::now();
     EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);

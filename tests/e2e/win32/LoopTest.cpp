@@ -128,22 +128,24 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
     }
 }
 
+// Enumeration callbacks are of the system's calling convention, which a lambda (cdecl on
+// i686) is not.
+BOOL CALLBACK NoteMessageBox(HWND h, LPARAM out)
+{
+    char name[16] = {};
+    ::GetClassNameA(h, name, sizeof name);
+    if (std::string(name) == "#32770" && ::IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The visible message box of the calling thread, if any.
 HWND FindMessageBox(DWORD thread)
 {
     HWND found = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND h, LPARAM out) -> BOOL {
-            char name[16] = {};
-            ::GetClassNameA(h, name, sizeof name);
-            if (std::string(name) == "#32770" && ::IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(out) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(thread, NoteMessageBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -231,18 +233,18 @@ TEST_F(Win32Loop, AFailingTickShowsOneErrorBoxAndTheTimerKeepsTicking)
     EXPECT_EQ(ws->ActiveForm(), probe);
 }
 
+BOOL CALLBACK NoteVisibleApplicationWindow(HWND h, LPARAM out)
+{
+    if (Win32Fixture::ClassOf(h) == "NestwatchApplication" && ::IsWindowVisible(h))
+        reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
+    return TRUE;
+}
+
 // The program's top-level windows of the class of the application window that show.
 std::vector<HWND> VisibleApplicationWindows()
 {
     std::vector<HWND> found;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM out) -> BOOL {
-            if (Win32Fixture::ClassOf(h) == "NestwatchApplication" && ::IsWindowVisible(h))
-                reinterpret_cast<std::vector<HWND>*>(out)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), NoteVisibleApplicationWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
