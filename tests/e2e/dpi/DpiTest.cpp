@@ -238,7 +238,26 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
         aboutForm = program.aboutBox();
         return aboutForm && visible(aboutForm);
     });
+
+    HWND mainForm = program.mainWindow();
+    ASSERT_NE(mainForm, nullptr);
+    watch.until("the main window", Ms(15000), [&] { return visible(mainForm); });
     Sleep(300); // drawn
+    const MainWindowControls m = locateMainWindow(mainForm);
+    shot(mainForm, "main-" + suffix);
+    expectMainAt(m, mainStored, th);
+    TextSeen status;
+    expectText("lblStatus", m.statusLabel, windowText(m.statusLabel), 0, 19, true, dpi, &status);
+    expectText("pnlStatus", m.statusBar, statusBarText(m.statusBar), 3, 11, false, dpi);
+    EXPECT_EQ(windowText(m.aboutButton), "About Nestwatch") << "the picture button's accessible name";
+    expectNamed(mainForm);
+
+    // The About box as its button shows it: it stays until closed, however long reading its
+    // texts takes (the first showing closes itself after 2.5 s). Closed again, it leaves the
+    // main window's texts to be read from the screen.
+    click(m.aboutButton);
+    watch.until("the About box from its button", Ms(10000), [&] { return visible(aboutForm); });
+    Sleep(300);
     const AboutBoxControls a = locateAboutBox(aboutForm);
     shot(aboutForm, "about-" + suffix);
     expectAboutAt(a, aboutStored, th);
@@ -250,19 +269,8 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     }
     expectText("OKButton", a.okButton, "OK", std::max(6, scaled(25, th) / 4), 11, false, dpi);
     expectNamed(aboutForm);
-
-    HWND mainForm = program.mainWindow();
-    ASSERT_NE(mainForm, nullptr);
-    watch.until("the main window", Ms(15000), [&] { return visible(mainForm); });
-    Sleep(300);
-    const MainWindowControls m = locateMainWindow(mainForm);
-    shot(mainForm, "main-" + suffix);
-    expectMainAt(m, mainStored, th);
-    TextSeen status;
-    expectText("lblStatus", m.statusLabel, windowText(m.statusLabel), 0, 19, true, dpi, &status);
-    expectText("pnlStatus", m.statusBar, statusBarText(m.statusBar), 3, 11, false, dpi);
-    EXPECT_EQ(windowText(m.aboutButton), "About Nestwatch") << "the picture button's accessible name";
-    expectNamed(mainForm);
+    click(a.okButton);
+    watch.until("OK to close the About box", Ms(10000), [&] { return !visible(aboutForm) && enabled(mainForm); });
 
     const Extent mainClient = clientSize(mainForm), aboutClient = clientSize(aboutForm);
     std::printf("table: %d dpi | main client %d x %d | About client %d x %d | status label character height %d, %s "
