@@ -8,6 +8,7 @@
 
 #include "tests/e2e/driver/Errors.h"
 #include "tests/e2e/driver/Handles.h"
+#include "tests/e2e/driver/TextMetrics.h"
 
 namespace e2e {
 namespace {
@@ -84,11 +85,7 @@ Ink screenInk(const RECT& area)
 
 Ink drawnInk(const std::string& face, int charHeight, bool bold, const std::string& text)
 {
-    GdiObject font(CreateFontA(-charHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               face.c_str()));
-    if (!font.get())
-        throw DriverError(lastErrorText("CreateFont " + face));
+    GdiObject font = makeFont(face, charHeight, bold);
     const int w = charHeight * static_cast<int>(text.size()) + 16, h = charHeight * 2 + 16;
     Canvas canvas(w, h);
     RECT all{0, 0, w, h};

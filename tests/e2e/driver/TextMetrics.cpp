@@ -5,13 +5,19 @@
 
 namespace e2e {
 
+GdiObject makeFont(const std::string& face, int charHeight, bool bold)
+{
+    HGDIOBJ font = CreateFontA(-charHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               face.c_str());
+    if (!font)
+        throw DriverError(lastErrorText("CreateFont " + face));
+    return GdiObject(font);
+}
+
 int textWidth(const std::string& face, int charHeight, bool bold, const std::string& text)
 {
-    GdiObject font(CreateFontA(-charHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               face.c_str()));
-    if (!font.get())
-        throw DriverError(lastErrorText("CreateFont " + face));
+    GdiObject font = makeFont(face, charHeight, bold);
     WindowDC screen(nullptr);
     Selection selected(screen.get(), font.get());
     SIZE extent{};

@@ -3,7 +3,13 @@
 // what a label that sizes itself to its text must be.
 #include <string>
 
+#include "Handles.h"
+
 namespace e2e {
+
+// A font of the face at the character height (internal leading not included), as the
+// program asks for its own.
+GdiObject makeFont(const std::string& face, int charHeight, bool bold);
 
 int textWidth(const std::string& face, int charHeight, bool bold, const std::string& text);
 
