@@ -120,7 +120,8 @@ const Fonts::Choice& Fonts::Choose(const std::string& name, int charHeight, bool
         const int misfit = Misfit(made.trial, charHeight, bold);
         if (bestMisfit < 0 || misfit < bestMisfit) {
             bestMisfit = misfit;
-            best = {candidate, asked, misfit == 0 && candidate == name && SameName(made.face, name)};
+            best = {candidate, asked, misfit == 0 && candidate == name && SameName(made.face, name),
+                    made.textHeight};
         }
         if (misfit == 0)
             break;
@@ -141,12 +142,9 @@ UniqueFont Fonts::Make(const TFont& font) const
 
 int Fonts::TextHeight(const std::string& face, int charHeight, int dpi) const
 {
-    const int atDpi = dpi::Scale(charHeight, dpi);
-    const Choice& choice = Choose(face, atDpi, false, DEFAULT_CHARSET);
-    if (!choice.named)
-        return LayoutTextHeight(kDesignTextHeight, dpi, nullptr);
-    const int measured = Measure(face, atDpi, false, DEFAULT_CHARSET).textHeight;
-    return LayoutTextHeight(kDesignTextHeight, dpi, &measured);
+    // Measured with the font the choice makes, when that is the named face.
+    const Choice& choice = Choose(face, dpi::Scale(charHeight, dpi), false, DEFAULT_CHARSET);
+    return LayoutTextHeight(kDesignTextHeight, dpi, choice.named ? &choice.textHeight : nullptr);
 }
 
 } // namespace platform::win32

@@ -26,6 +26,7 @@ private:
         std::string face;
         int height = 0;     // the character height to ask the face for
         bool named = false; // the named face itself gives what was asked
+        int textHeight = 0; // tmHeight of the font so made
     };
     using Key = std::tuple<std::string, int, bool, int>; // name, character height, bold, charset
     const Choice& Choose(const std::string& name, int charHeight, bool bold, int charset) const;
