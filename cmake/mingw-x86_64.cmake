@@ -1,9 +1,13 @@
 # Cross build for 64-bit Windows; the unit tests run under Wine through the emulator.
-# GoogleTest needs std::mutex, which only the posix thread model of MinGW-w64 provides.
+# The compilers' thread model: the programs that ship need no threads and are built with win32,
+# so no thread library (and none of its imports of newer systems) comes with them; GoogleTest
+# needs std::mutex, which only posix provides, so a build with the tests takes posix.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(NESTWATCH_THREAD_MODEL posix CACHE STRING "MinGW-w64 thread model: win32 (what ships) or posix (the tests)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NESTWATCH_THREAD_MODEL)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-${NESTWATCH_THREAD_MODEL})
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-${NESTWATCH_THREAD_MODEL})
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,7 +1,7 @@
 #pragma once
-// Pixels per inch, kept per window. The calls that only newer systems have (per-monitor
-// awareness came with Windows 8.1 and 10) are looked up once at run time, here and nowhere
-// else, so that one program runs on older systems too, where the system's DPI is the only one.
+// Pixels per inch, kept per window. Per-monitor DPI came with Windows 8.1 and 10; its calls are
+// looked up at run time (NewerCalls.h), so that one program runs on older systems too, where
+// the system's DPI is the only one.
 #include "platform/win32/Win32.h"
 
 namespace platform::win32::dpi {

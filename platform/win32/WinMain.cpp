@@ -8,6 +8,7 @@
 #include "platform/DdeMgr.h"
 #include "platform/ErrorText.h"
 #include "platform/Program.h"
+#include "platform/win32/DllSearch.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Ddeml.h"
 #include "platform/win32/Win32WindowSystem.h"
@@ -95,26 +96,11 @@ void Run(HINSTANCE instance, int showCmd)
     });
 }
 
-// DLLs the process loads later (on demand, by the system's own libraries) come from the
-// system folder only, never from the program's or the current folder. Systems before
-// Windows 8 without the update lack the call: there the current folder at least leaves the
-// search.
-void LoadDllsFromSystemFolderOnly()
-{
-    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
-    const auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void (*)()>(
-                                         ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                                   : nullptr;
-    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
-        ::SetDllDirectoryA("");
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd)
 {
-    LoadDllsFromSystemFolderOnly();
+    platform::win32::LimitDllSearch();
     ShowingFailures([&] { Run(instance, showCmd); });
     return 0;
 }

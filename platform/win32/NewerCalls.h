@@ -1,0 +1,30 @@
+#pragma once
+// The calls that only newer systems have, looked up once at run time here and nowhere else:
+// the program imports nothing later than Windows 2000 (XP x64 for the 64-bit build), so the
+// system loader starts it on every Windows from there on. Each is null where the system lacks
+// it, and its caller does what such a system needs without it.
+#include "platform/win32/Win32.h"
+
+namespace platform::win32 {
+
+struct NewerCalls {
+    // USER32, Windows 10 1607: the DPI of each window and the metrics at a DPI. Without them
+    // every window is at the system's DPI, which is the only one such a system has.
+    UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;
+    HANDLE(WINAPI* GetThreadDpiAwarenessContext)() = nullptr;
+    int(WINAPI* GetAwarenessFromDpiAwarenessContext)(HANDLE) = nullptr;
+    int(WINAPI* GetSystemMetricsForDpi)(int, UINT) = nullptr;
+    // KERNEL32: Windows 8 (7 and Vista with an update), and XP SP1: which folders later
+    // loads of DLLs search. Without both, the system's own order stands.
+    BOOL(WINAPI* SetDefaultDllDirectories)(DWORD) = nullptr;
+    BOOL(WINAPI* SetDllDirectoryA)(LPCSTR) = nullptr;
+};
+
+// Looked up at the first use, then kept for the process.
+const NewerCalls& Newer();
+
+// The system's export of a DLL the process has loaded, or null. Alone in its own file, so that
+// a test can link a system that lacks the newer calls in its place.
+FARPROC FindSystemCall(const char* dll, const char* name);
+
+} // namespace platform::win32
