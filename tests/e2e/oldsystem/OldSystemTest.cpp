@@ -19,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/DdeMgr.h"
 #include "platform/win32/DllSearch.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/NewerCalls.h"
 #include "platform/win32/Win32Ddeml.h"
 #include "platform/win32/Win32Window.h"
@@ -39,10 +40,7 @@ constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAw
 
 int systemDpi()
 {
-    const HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-    return dpi;
+    return ::GetDeviceCaps(platform::win32::ScreenDc().Get(), LOGPIXELSY);
 }
 
 int scaled(int value, int textHeight)
@@ -69,12 +67,10 @@ HWND hwndOf(const platform::TForm* form)
 int charHeightOf(HWND control)
 {
     const auto font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
-    const HDC screen = ::GetDC(nullptr);
-    const HGDIOBJ old = ::SelectObject(screen, font ? font : ::GetStockObject(SYSTEM_FONT));
+    platform::win32::ScreenDc screen;
+    platform::win32::Selection selected(screen.Get(), font ? font : ::GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics{};
-    ::GetTextMetricsA(screen, &metrics);
-    ::SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
+    ::GetTextMetricsA(screen.Get(), &metrics);
     return metrics.tmHeight - metrics.tmInternalLeading;
 }
 
@@ -181,12 +177,10 @@ TEST_F(OldSystem, WindowsGetTheLayoutsBoundsAtTheSystemDpi)
     ASSERT_NE(big, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(big, &info));
-    BITMAP mask{};
-    ::GetObjectA(info.hbmMask, sizeof mask, &mask);
-    EXPECT_EQ(mask.bmWidth, ::GetSystemMetrics(SM_CXICON));
-    ::DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        ::DeleteObject(info.hbmColor);
+    const platform::win32::UniqueBitmap mask(info.hbmMask), color(info.hbmColor);
+    BITMAP bits{};
+    ::GetObjectA(mask.Get(), sizeof bits, &bits);
+    EXPECT_EQ(bits.bmWidth, ::GetSystemMetrics(SM_CXICON));
 }
 
 TEST_F(OldSystem, FontsHaveTheLayoutsCharacterHeightsAtTheSystemDpi)
