@@ -23,7 +23,7 @@ tr -s ' \n' ' ' <"$m" | grep -Eq '<dependency> <dependentAssembly> <assemblyIden
 need '<application xmlns="urn:schemas-microsoft-com:asm.v3">' "windowsSettings inside asm.v3's application"
 need '<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">' "supportedOS inside compatibility.v1"
 need '<trustInfo xmlns="urn:schemas-microsoft-com:asm.v2">' "trustInfo in asm.v2"
-refuse '<trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">' "trustInfo in asm.v3, which XP SP2 refuses"
+refuse '<trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">' "trustInfo in asm.v3, which XP SP2 may fail on"
 # The DPI settings stay.
 need '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>' "dpiAware true/pm"
 need '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>' \
