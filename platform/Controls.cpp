@@ -111,6 +111,12 @@ void TControl::KeepDesign()
 {
     designBounds_ = bounds_;
     designFontHeight_ = font_.Height;
+    designCaption_ = caption_;
+}
+
+int TControl::DesignFontHeight() const
+{
+    return parentFont_ && parent_ ? parent_->DesignFont().Height : designFontHeight_;
 }
 
 void TControl::Scale(Ratio bounds, Ratio font)

@@ -65,6 +65,10 @@ public:
     virtual void Scale(Ratio bounds, Ratio font);
     // Keeps the bounds and the own font as they are now as the layout's.
     void KeepDesign();
+    // The bounds and the character height of the font as the layout gives them, unscaled.
+    const TRect& DesignBounds() const { return designBounds_; }
+    const std::string& DesignCaption() const { return designCaption_; }
+    int DesignFontHeight() const;
 
     // The name assistive technology announces for a control without a caption of its own
     // (a picture button, a picture); the layout's Hint.
@@ -87,6 +91,7 @@ private:
     TRect bounds_;
     TRect designBounds_;
     int designFontHeight_ = 0;
+    std::string designCaption_;
     std::string caption_;
     std::string hint_;
     bool enabled_ = true;

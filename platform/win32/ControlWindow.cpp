@@ -58,6 +58,11 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control)
         // Later controls lie above earlier ones, as in the layout: a label made after a bevel
         // is drawn over the bevel's inside.
         ::SetWindowPos(hwnd_.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (kind_ == Kind::Label) {
+            ::SetPropA(hwnd_.Get(), kLabelProperty, this);
+            systemLabelProc_ = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtrA(hwnd_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlWindow::LabelProc)));
+        }
         ApplyFont(false);
         if (kind_ == Kind::Label)
             ApplyBounds(); // now that its font is known
@@ -73,6 +78,10 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control)
 
 ControlWindow::~ControlWindow()
 {
+    if (systemLabelProc_) {
+        ::SetWindowLongPtrA(hwnd_.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemLabelProc_));
+        ::RemovePropA(hwnd_.Get(), kLabelProperty);
+    }
     form_.Releasing(hwnd_.Get());
     form_.Remove(this);
 }
@@ -139,6 +148,8 @@ RECT ControlWindow::Bounds() const
 // A label that sizes itself is as wide as its text in its own font; its left edge stays.
 int ControlWindow::TextWidth() const
 {
+    if (!LabelDrawing().systemWay)
+        return MeantTextWidth();
     HFONT font = ownFont_ ? ownFont_.Get() : form_.Font();
     const std::string& text = control_.Caption();
     ScreenDc screen;
@@ -169,7 +180,7 @@ void ControlWindow::ApplyFont(bool redraw)
     if (control_.ParentFont()) {
         ownFont_.Reset();
     } else {
-        ownFont_ = form_.System().FontFaces().Make(control_.Font());
+        ownFont_ = form_.System().FontFaces().Make(control_.Font(), DesignOf(form_.Form(), control_));
         font = ownFont_.Get();
     }
     ::SendMessageA(hwnd_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);

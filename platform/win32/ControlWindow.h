@@ -2,8 +2,11 @@
 // The system window of a control: a child of its form's window, of the standard class that
 // a screen reader knows (STATIC, BUTTON, msctls_statusbar32).
 #include <optional>
+#include <string>
 
+#include "platform/Graphics.h"
 #include "platform/win32/Colors.h"
+#include "platform/win32/Fonts.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Picture.h"
 #include "platform/win32/Win32Window.h"
@@ -15,6 +18,9 @@ class TControl;
 namespace platform::win32 {
 
 class FormWindow;
+
+// The property by which a label's window finds its ControlWindow.
+inline constexpr char kLabelProperty[] = "Nestwatch.Label";
 
 class ControlWindow : public Win32Window {
 public:
@@ -54,12 +60,24 @@ private:
     void DrawBitBtn(const DRAWITEMSTRUCT& item) const;
     void DrawImage(const DRAWITEMSTRUCT& item) const;
 
+    // A label whose font is not the named face as the system draws it paints its text itself,
+    // as wide as the layout means it (the standard window keeps its text, class and styles);
+    // LabelText.cpp.
+    static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT LabelMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    const TextDrawing& LabelDrawing() const;
+    int MeantTextWidth() const;
+    void PaintLabel(HDC dc) const;
+
     FormWindow& form_;
     TControl& control_;
     Kind kind_;
     ColorBrush brush_;
     UniqueFont ownFont_;
     std::optional<Picture> picture_;
+    WNDPROC systemLabelProc_ = nullptr;
+    mutable std::optional<std::pair<std::string, TextDrawing>> drawing_; // for the caption and font it names
+    mutable TFont drawingFont_;
     UniqueWindow hwnd_; // last, so it goes first
 };
 

@@ -48,7 +48,7 @@ int ShowCommand(ShowState state)
 } // namespace
 
 FormWindow::FormWindow(Win32WindowSystem& ws, TForm& form)
-    : ws_(ws), form_(form), background_(form.Color()), font_(ws.FontFaces().Make(form.Font()))
+    : ws_(ws), form_(form), background_(form.Color()), font_(ws.FontFaces().Make(form.Font(), DesignOf(form)))
 {
     const DWORD style = StyleOf(form), exStyle = ExStyleOf(form);
     RECT outer{0, 0, form.ClientWidth(), form.ClientHeight()};
@@ -63,7 +63,7 @@ FormWindow::FormWindow(Win32WindowSystem& ws, TForm& form)
     dpi_ = dpi::ForWindow(hwnd_.Get());
     if (dpi_ != dpi::System()) {
         form_.ScaleTo(ws_.FontFaces().TextHeight(form_.DesignFont().Name, form_.DesignFont().Height, dpi_), dpi_);
-        font_ = ws_.FontFaces().Make(form_.Font());
+        font_ = ws_.FontFaces().Make(form_.Font(), DesignOf(form_));
     }
     FitClientArea();
     LoadIcons();
@@ -153,7 +153,7 @@ void FormWindow::Changed(Change what)
         ::SetWindowPos(h, nullptr, form_.Left(), form_.Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
     case Change::Font:
-        font_ = ws_.FontFaces().Make(form_.Font());
+        font_ = ws_.FontFaces().Make(form_.Font(), DesignOf(form_));
         for (ControlWindow* c : controls_)
             c->FormFontChanged();
         break;

@@ -2,12 +2,16 @@
 // sizes and control bounds are the stored layout's times the scale, texts have the stored
 // character heights times DPI / 96 and are bold where the layout says so, every control has
 // a name for screen readers, and a change of DPI (WM_DPICHANGED) rescales both windows.
+// Texts are as wide as the layout's face draws them: the status label in each of its states
+// within 5 % of the named face's width for its text, whole inside its bounds, and the About
+// box's lines centred where the 96-dpi run found them, scaled (run.sh runs 96 dpi first).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,12 +19,16 @@
 #include "Ink.h"
 #include "tests/e2e/driver/BuildConfig.h"
 #include "tests/e2e/driver/Clock.h"
+#include "tests/e2e/driver/DdeProbe.h"
 #include "tests/e2e/driver/Errors.h"
+#include "tests/e2e/driver/Expected.h"
 #include "tests/e2e/driver/Handles.h"
 #include "tests/e2e/driver/NestwatchWindows.h"
 #include "tests/e2e/driver/ProgramUnderTest.h"
 #include "tests/e2e/driver/Screenshot.h"
+#include "tests/e2e/driver/StandIn.h"
 #include "tests/e2e/driver/StatusBar.h"
+#include "tests/e2e/driver/TextMetrics.h"
 #include "tests/e2e/driver/UserInput.h"
 #include "tests/e2e/driver/Watch.h"
 #include "tests/e2e/driver/WindowQuery.h"
@@ -93,20 +101,22 @@ struct TextSeen {
     int charHeight = 0;
     bool bold = false;
     Ink ink;
-    int boldMiss = -1, regularMiss = -1; // how near the best bold and regular drawings come
+    long weight = 0, regularWeight = 0; // ink per width, and the most of it drawn regular
 };
 
-// The character height and weight a text is drawn in on the screen.
+// The character height and weight a text is drawn in on the screen: its height from the
+// height of its ink, its weight from its ink per pixel of width, which a bold text has clearly
+// more of than any drawing of it regular at that height.
 TextSeen readText(HWND control, const std::string& text, int inset, int expectedHeight)
 {
     TextSeen t;
     t.ink = screenInk(screenRect(control, inset));
-    const Match asBold = matchedCharHeight(t.ink, text, true, expectedHeight);
-    const Match asRegular = matchedCharHeight(t.ink, text, false, expectedHeight);
-    t.bold = asBold.miss >= 0 && (asRegular.miss < 0 || asBold.miss < asRegular.miss);
-    t.boldMiss = asBold.miss;
-    t.regularMiss = asRegular.miss;
-    t.charHeight = t.bold ? asBold.charHeight : asRegular.charHeight;
+    t.charHeight = matchedCharHeight(t.ink, text, expectedHeight).charHeight;
+    if (t.charHeight > 0) {
+        t.weight = inkPerWidth(t.ink);
+        t.regularWeight = regularInkPerWidth(text, t.charHeight);
+        t.bold = t.weight * 100 > t.regularWeight * 115;
+    }
     return t;
 }
 
@@ -119,14 +129,8 @@ void expectText(const char* name, HWND control, const std::string& text, int ins
         << name << " \"" << text << "\": drawn at a character height of " << seen.charHeight << ", expected "
         << expected << " (ink " << seen.ink.width << " x " << seen.ink.height << ", " << seen.ink.pixels << " px)";
     EXPECT_EQ(seen.bold, bold) << name << " \"" << text << "\" bold (ink " << seen.ink.width << " x "
-                               << seen.ink.height << ", " << seen.ink.pixels << " px; nearest bold drawing "
-                               << seen.boldMiss << ", regular " << seen.regularMiss << ")";
-    if (bold) {
-        // The same text drawn regular at that height inks clearly less.
-        const Ink regular = drawnInk("Microsoft Sans Serif", seen.charHeight, false, text);
-        EXPECT_GT(seen.ink.pixels * 100, regular.pixels * 115)
-            << name << ": ink " << seen.ink.pixels << " px against " << regular.pixels << " px drawn regular";
-    }
+                               << seen.ink.height << ", " << seen.ink.pixels << " px: " << seen.weight
+                               << " per 1000 px of width; drawn regular at most " << seen.regularWeight << ")";
     if (seenOut)
         *seenOut = seen;
 }
@@ -177,6 +181,86 @@ RECT suggestedFor(HWND form, int width, int height, int textHeight)
     const int frameW = outer.width - client.width, frameH = outer.height - client.height;
     return {outer.left, outer.top, outer.left + scaled(width, textHeight) + frameW,
             outer.top + scaled(height, textHeight) + frameH};
+}
+
+// The width the layout's own face, "MS Sans Serif", has for a bold text of the status label
+// at a DPI, as its metrics in this prefix tell (a bitmap face's bold widths are its regular
+// ones plus a pixel per glyph, though it is drawn regular); where it has no strike of the
+// scaled size, its widths at the layout's size scaled by DPI / 96.
+int namedBoldWidth(const std::string& text, int dpi)
+{
+    const int asked = MulDiv(19, dpi, 96);
+    if (drawnInk("MS Sans Serif", asked, true, text).charHeight == asked)
+        return textWidth("MS Sans Serif", asked, true, text);
+    return MulDiv(textWidth("MS Sans Serif", 19, true, text), dpi, 96);
+}
+
+// The status label showing `text`: bold at its character height, whole inside its bounds,
+// within 5 % of the named face's width; one screenshot of the window per state.
+void expectStatusLabel(const MainWindowControls& m, const std::string& text, int dpi, const std::string& state)
+{
+    ASSERT_EQ(windowText(m.statusLabel), text);
+    shot(m.form, "main-" + state + "-" + std::to_string(dpi) + "dpi.bmp");
+    const Ink ink = screenInk(screenRect(m.statusLabel, 0));
+    const Bounds bounds = boundsInParent(m.statusLabel);
+    const int named = namedBoldWidth(text, dpi);
+    EXPECT_LE(std::abs(ink.width - named) * 100, named * 5)
+        << "\"" << text << "\" drawn " << ink.width << " px wide; the named face's width is " << named;
+    EXPECT_TRUE(ink.width > 0 && ink.left >= 1 && ink.left + ink.width <= bounds.width - 1)
+        << "\"" << text << "\" not whole in the label: ink from " << ink.left << ", " << ink.width << " wide, label "
+        << bounds.width;
+    expectText("lblStatus", m.statusLabel, text, 0, 19, true, dpi);
+    std::printf("table-label: %d dpi | \"%s\" | drawn %d | named face %d | label %d\n", dpi, text.c_str(), ink.width,
+                named, bounds.width);
+}
+
+// Twice the x of the middle of each About line's ink, in the box's client area, by its text.
+std::map<std::string, int> aboutLineCentres(const AboutBoxControls& a)
+{
+    std::map<std::string, int> centres;
+    for (HWND label : a.labels) {
+        const Ink ink = screenInk(screenRect(label, 0));
+        centres[windowText(label)] = 2 * (boundsInParent(label).left + ink.left) + ink.width;
+    }
+    return centres;
+}
+
+std::string centresFile()
+{
+    return artifact(kSuite, "about-centres-96dpi.txt");
+}
+
+// At 96 dpi the centres are kept for the runs at the other DPIs; there each line's centre is
+// within 2 pixels times the scale of its centre at 96 dpi times the scale.
+void expectAboutCentred(const AboutBoxControls& a, int dpi, int textHeight)
+{
+    const std::map<std::string, int> seen = aboutLineCentres(a);
+    if (dpi == 96) {
+        std::ofstream out(centresFile(), std::ios::trunc);
+        for (const auto& [text, twice] : seen)
+            out << twice << ' ' << text << '\n';
+        for (const auto& [text, twice] : seen)
+            std::printf("table-about: 96 dpi | \"%s\" | centre %.1f\n", text.c_str(), twice / 2.0);
+        return;
+    }
+    std::ifstream in(centresFile());
+    ASSERT_TRUE(in) << "no centres from a run at 96 dpi (" << centresFile() << "); run.sh runs 96 dpi first";
+    std::map<std::string, int> at96;
+    for (int twice; in >> twice;) {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        at96[text] = twice;
+    }
+    for (HWND label : a.labels) {
+        const std::string text = windowText(label);
+        ASSERT_TRUE(at96.count(text)) << "\"" << text << "\" was not seen at 96 dpi";
+        const double expected = at96.at(text) / 2.0 * textHeight / kDesignTextHeight;
+        const double centre = seen.at(text) / 2.0, tolerance = 2.0 * textHeight / kDesignTextHeight;
+        EXPECT_LE(std::abs(centre - expected), tolerance)
+            << "\"" << text << "\" centred at " << centre << ", expected " << expected << " +- " << tolerance;
+        std::printf("table-about: %d dpi | \"%s\" | width %d | centre %.1f, off %.1f from the 96-dpi centre scaled\n",
+                    dpi, text.c_str(), boundsInParent(label).width, centre, centre - expected);
+    }
 }
 
 struct MainExpected {
@@ -231,6 +315,10 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     const auto aboutStored = readLayout(layoutPath("frmAbout"));
     const std::string suffix = std::to_string(dpi) + "dpi.bmp";
 
+    // The game's stand-in, so that the label goes through its states: Start makes it active, the
+    // stand-in gone, the next sit cycle loses it.
+    ASSERT_FALSE(ddeServerAnswers("Vivarium", "Macro")) << "another server named Vivarium answers in this prefix";
+    StandIn standIn(vivariumExe(), artifact(kSuite, "standin-" + std::to_string(dpi) + "dpi.log"));
     ProgramUnderTest program(nestwatchExe());
     Watch watch(program, epochMs());
     HWND aboutForm = nullptr;
@@ -268,6 +356,7 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
         expectText("About label", label, text, 0, versionLine ? 13 : 11, false, dpi);
     }
     expectText("OKButton", a.okButton, "OK", std::max(6, scaled(25, th) / 4), 11, false, dpi);
+    expectAboutCentred(a, dpi, th);
     expectNamed(aboutForm);
     click(a.okButton);
     watch.until("OK to close the About box", Ms(10000), [&] { return !visible(aboutForm) && enabled(mainForm); });
@@ -306,6 +395,20 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     EXPECT_EQ(toString(screenBounds(aboutForm)), toString(aboutBefore));
     expectMainAt(m, mainStored, th);
     expectAboutAt(a, aboutStored, th);
+
+    // The status label in each of its states.
+    watch.watchMainWindow(m);
+    watch.untilState("a probe to reach the stand-in", Ms(20000), is(kReady));
+    Sleep(300);
+    expectStatusLabel(m, kReady.label, dpi, "inactive");
+    click(m.toggle);
+    watch.untilState("Start to take effect", Ms(5000), is(kActive), between(kReady, kActive));
+    Sleep(300);
+    expectStatusLabel(m, kActive.label, dpi, "active");
+    standIn.stop();
+    watch.untilState("the first sit cycle to find the game gone", Ms(50000), is(kLost), between(kActive, kLost));
+    Sleep(300);
+    expectStatusLabel(m, kLost.label, dpi, "lost");
 
     closeBySystemMenu(mainForm);
     const auto exitCode = program.process().waitForExit(Ms(15000));

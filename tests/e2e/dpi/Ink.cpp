@@ -32,6 +32,8 @@ Ink inkOf(const std::vector<uint32_t>& pixels, int width, int height)
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
     if (right >= 0) {
+        ink.left = left;
+        ink.top = top;
         ink.width = right - left + 1;
         ink.height = bottom - top + 1;
     }
@@ -83,9 +85,13 @@ Ink screenInk(const RECT& area)
     return inkOf(canvas.pixels(), w, h);
 }
 
-Ink drawnInk(const std::string& face, int charHeight, bool bold, const std::string& text)
+Ink drawnInk(const std::string& face, int charHeight, bool bold, const std::string& text, int averageWidth)
 {
-    GdiObject font = makeFont(face, charHeight, bold);
+    GdiObject font(CreateFontA(-charHeight, averageWidth, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    if (!font.get())
+        throw DriverError(lastErrorText("CreateFont " + face));
     const int w = charHeight * static_cast<int>(text.size()) + 16, h = charHeight * 2 + 16;
     Canvas canvas(w, h);
     RECT all{0, 0, w, h};
@@ -98,35 +104,80 @@ Ink drawnInk(const std::string& face, int charHeight, bool bold, const std::stri
     GetTextMetricsA(canvas.dc.get(), &metrics);
     Ink ink = inkOf(canvas.pixels(), w, h);
     ink.charHeight = metrics.tmHeight - metrics.tmInternalLeading; // a bitmap face's own, not the asked
+    ink.averageWidth = metrics.tmAveCharWidth;
+    ink.scalable = (metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) != 0;
     return ink;
 }
 
-Match matchedCharHeight(const Ink& seen, const std::string& text, bool bold, int around)
+Ink drawnInkAsWide(const std::string& face, int charHeight, bool bold, const std::string& text, int width)
 {
-    static const char* const faces[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Arial"};
-    int best = 0, bestMiss = INT_MAX;
+    Ink best = drawnInk(face, charHeight, bold, text);
+    if (!best.scalable || best.width <= 0 || std::abs(best.width - width) <= 2)
+        return best;
+    const int guess = MulDiv(best.averageWidth, width, best.width);
+    for (int average = std::max(1, guess - 1); average <= guess + 1; ++average) {
+        const Ink drawn = drawnInk(face, charHeight, bold, text, average);
+        if (drawn.charHeight == best.charHeight && std::abs(drawn.width - width) < std::abs(best.width - width))
+            best = drawn;
+    }
+    return best;
+}
+
+namespace {
+
+const char* const kFaces[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Arial"};
+
+long density(const Ink& ink)
+{
+    return ink.width > 0 ? ink.pixels * 1000 / ink.width : 0;
+}
+
+} // namespace
+
+Match matchedCharHeight(const Ink& seen, const std::string& text, int around)
+{
+    int best = 0, bestScore = INT_MAX, bestMiss = -1;
+    if (seen.width <= 0)
+        return {};
     for (int height = around - 3; height <= around + 3; ++height) {
         if (height <= 0)
             continue;
-        for (const char* face : faces) {
-            const Ink drawn = drawnInk(face, height, bold, text);
-            const int dw = std::abs(drawn.width - seen.width), dh = std::abs(drawn.height - seen.height);
-            if (std::getenv("NW_E2E_INK_DEBUG")) // every drawing tried, to see why none matched
-                std::printf("  %s %d%s: %d x %d, %ld px\n", face, height, bold ? " bold" : "", drawn.width,
-                            drawn.height, drawn.pixels);
-            if (dw > 2 || dh > 2)
-                continue;
-            const int miss = 4 * (dw + dh) + static_cast<int>(std::labs(drawn.pixels - seen.pixels) * 100 /
-                                                              std::max(1L, seen.pixels));
-            if (miss < bestMiss) {
-                bestMiss = miss;
-                best = drawn.charHeight;
+        for (const char* face : kFaces)
+            for (const bool bold : {false, true}) {
+                const Ink drawn = drawnInk(face, height, bold, text);
+                const int dw = std::abs(drawn.width - seen.width), dh = std::abs(drawn.height - seen.height);
+                if (std::getenv("NW_E2E_INK_DEBUG")) // every drawing tried, to see why none matched
+                    std::printf("  %s %d%s: %d x %d, %ld px\n", face, height, bold ? " bold" : "", drawn.width,
+                                drawn.height, drawn.pixels);
+                // A face that cannot be condensed must come as wide as seen; a scalable one may
+                // have been condensed to the named face's widths.
+                if (dh > 1 || (!drawn.scalable && dw > std::max(2, seen.width / 16)))
+                    continue;
+                const int score = 100 * dh + std::abs(drawn.charHeight - around);
+                if (score < bestScore) {
+                    bestScore = score;
+                    best = drawn.charHeight;
+                    bestMiss = dh;
+                }
             }
-        }
     }
-    if (best == 0)
-        return {};
     return {best, bestMiss};
+}
+
+long inkPerWidth(const Ink& ink)
+{
+    return density(ink);
+}
+
+long regularInkPerWidth(const std::string& text, int charHeight)
+{
+    long most = 0;
+    for (const char* face : kFaces) {
+        const Ink drawn = drawnInk(face, charHeight, false, text);
+        if (drawn.charHeight == charHeight)
+            most = std::max(most, density(drawn));
+    }
+    return most;
 }
 
 } // namespace e2e
