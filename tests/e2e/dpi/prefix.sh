@@ -5,13 +5,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 dir="$1" dpi="$2"
 export NESTWATCH_WINEPREFIX="$dir"
+wine() { bash "$root/scripts/wine-run" "$@"; }
 if [ ! -f "$dir/.nestwatch-dpi-$dpi" ]; then
-    bash "$root/scripts/wine-run" cmd /c exit >/dev/null 2>&1 || true
-    export WINEPREFIX="$dir" WINEDEBUG=-all
+    wine cmd /c exit >/dev/null 2>&1 || true
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
         /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wineserver -w
+    # Wine 10 reads the monitors' DPI when a prefix's session starts: let this one end first.
+    wine --server -w
     rm -f "$dir"/.nestwatch-dpi-*
     touch "$dir/.nestwatch-dpi-$dpi"
 fi

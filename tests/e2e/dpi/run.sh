@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the DPI test once per DPI, each in its own prefix: run.sh TEST.exe PREFIX-BASE DPI...
+# The prefixes are PREFIX-BASE/<Wine>/<dpi>, or NESTWATCH_DPI_PREFIXES/<dpi> when that is set
+# (a run beside another has its own).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
-exe="$1" base="$2"
+exe="$1" base="${NESTWATCH_DPI_PREFIXES:-$2/$(bash "$root/scripts/wine-run" --which)}"
 shift 2
 status=0
 for dpi in "$@"; do
@@ -12,6 +14,6 @@ for dpi in "$@"; do
     echo "== $dpi dpi"
     NESTWATCH_WINEPREFIX="$prefix" NW_E2E_DPI="$dpi" bash "$root/scripts/wine-run" "$exe" --gtest_color=no ||
         status=1
-    WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
+    NESTWATCH_WINEPREFIX="$prefix" bash "$root/scripts/wine-run" --server -w 2>/dev/null || true
 done
 exit $status

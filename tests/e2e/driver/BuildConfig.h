@@ -1,7 +1,10 @@
 #pragma once
 // Where the build put the programs under test and where a test keeps what it leaves for
 // people to look at. The test target defines NW_E2E_NESTWATCH, NW_E2E_VIVARIUM and
-// NW_E2E_ARTIFACTS (paths as the build knows them; Unix paths under Wine).
+// NW_E2E_ARTIFACTS (paths as the build knows them; Unix paths under Wine). A run beside
+// another of the same build (another Wine) names its own artifacts folder in the environment
+// variable NW_E2E_ARTIFACTS.
+#include <cstdlib>
 #include <string>
 
 #include "Paths.h"
@@ -18,10 +21,16 @@ inline std::string vivariumExe()
     return windowsPath(NW_E2E_VIVARIUM);
 }
 
+inline std::string artifactsFolder()
+{
+    const char* chosen = std::getenv("NW_E2E_ARTIFACTS");
+    return chosen && *chosen ? chosen : NW_E2E_ARTIFACTS;
+}
+
 // A file in the test's artifacts folder (made on first use), as Windows programs take it.
 inline std::string artifact(const std::string& suite, const std::string& name)
 {
-    std::string folder = windowsPath(std::string(NW_E2E_ARTIFACTS) + "/" + suite);
+    std::string folder = windowsPath(artifactsFolder() + "/" + suite);
     makeDirectories(folder);
     return joinPath(folder, name);
 }
@@ -29,7 +38,7 @@ inline std::string artifact(const std::string& suite, const std::string& name)
 // The same file as the build's user finds it.
 inline std::string artifactShownPath(const std::string& suite, const std::string& name)
 {
-    return std::string(NW_E2E_ARTIFACTS) + "/" + suite + "/" + name;
+    return artifactsFolder() + "/" + suite + "/" + name;
 }
 
 } // namespace e2e
