@@ -22,6 +22,7 @@ const NewerCalls& Newer()
         Find(c.GetSystemMetricsForDpi, "user32.dll", "GetSystemMetricsForDpi");
         Find(c.SetDefaultDllDirectories, "kernel32.dll", "SetDefaultDllDirectories");
         Find(c.SetDllDirectoryA, "kernel32.dll", "SetDllDirectoryA");
+        Find(c.NeedCurrentDirectoryForExePathA, "kernel32.dll", "NeedCurrentDirectoryForExePathA");
         return c;
     }();
     return calls;

@@ -18,6 +18,10 @@ struct NewerCalls {
     // loads of DLLs search. Without both, the system's own order stands.
     BOOL(WINAPI* SetDefaultDllDirectories)(DWORD) = nullptr;
     BOOL(WINAPI* SetDllDirectoryA)(LPCSTR) = nullptr;
+    // KERNEL32, Server 2003 and Vista: whether a program search takes in the current folder.
+    // Systems with it also honour NoDefaultCurrentDirectoryInExePath; without it (2000, XP)
+    // the program's own folder is made the current one while a program is started.
+    BOOL(WINAPI* NeedCurrentDirectoryForExePathA)(LPCSTR) = nullptr;
 };
 
 // Looked up at the first use, then kept for the process.

@@ -1,5 +1,8 @@
 #include "platform/win32/Win32Ddeml.h"
 
+#include "platform/win32/CurrentFolder.h"
+#include "platform/win32/NewerCalls.h"
+
 #include <windows.h>
 #include <ddeml.h>
 
@@ -217,8 +220,17 @@ uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)
     // The command names the server by file name only. Without this switch the system would
     // also look for it in the current directory, which may be any folder the player started
     // us from (Downloads, say); our own folder, the system folders and the PATH stay in the
-    // search. Windows and Wine both honour it for the process that sets it.
+    // search. Windows from Server 2003 and Vista on, and Wine, honour it for the process that
+    // sets it.
     ::SetEnvironmentVariableA("NoDefaultCurrentDirectoryInExePath", "1");
+    if (Newer().NeedCurrentDirectoryForExePathA)
+        return ::WinExec(commandLine, show);
+    // Windows 2000 and XP ignore it: there our own folder is the current one for the call, so
+    // the current folder searched is the one searched first anyway, and the server begins in
+    // it. Where it cannot be made current, nothing is started.
+    const ProgramFolderAsCurrent ownFolder;
+    if (!ownFolder.Changed())
+        return ERROR_PATH_NOT_FOUND;
     return ::WinExec(commandLine, show);
 }
 

@@ -3,7 +3,8 @@
 // look-up, named by NW_OLD_SYSTEM:
 //   "2000"   Windows 2000 SP4 (the default): none of them;
 //   "XP-SP3" Windows XP SP3: SetDllDirectoryA alone;
-//   "8"      Windows 8: SetDefaultDllDirectories as well, none of the DPI calls.
+//   "8"      Windows 8: SetDefaultDllDirectories and NeedCurrentDirectoryForExePathA as well,
+//            none of the DPI calls.
 // The calls such a system has are the real ones.
 #include <string>
 #include <vector>

@@ -62,7 +62,8 @@ FARPROC platform::win32::FindSystemCall(const char* dll, const char* name)
     const std::string system = Name();
     if (std::strcmp(name, "SetDllDirectoryA") == 0 && system != "2000")
         return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&WatchedSetDllDirectoryA));
-    if (std::strcmp(name, "SetDefaultDllDirectories") == 0 && system == "8")
+    if ((std::strcmp(name, "SetDefaultDllDirectories") == 0 || std::strcmp(name, "NeedCurrentDirectoryForExePathA") == 0) &&
+        system == "8")
         return Real(dll, name);
     return nullptr;
 }

@@ -36,7 +36,8 @@ namespace {
 
 constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAwarenessContext",
                                        "GetAwarenessFromDpiAwarenessContext", "GetSystemMetricsForDpi",
-                                       "SetDefaultDllDirectories", "SetDllDirectoryA"};
+                                       "SetDefaultDllDirectories", "SetDllDirectoryA",
+                                       "NeedCurrentDirectoryForExePathA"};
 
 int systemDpi()
 {
@@ -128,6 +129,7 @@ TEST_F(OldSystem, EveryNewerCallIsLookedUpAndOnlyWhatTheSystemHasIsFound)
     EXPECT_EQ(calls.GetSystemMetricsForDpi, nullptr);
     EXPECT_EQ(calls.SetDefaultDllDirectories != nullptr, oldsystem::Name() == "8");
     EXPECT_EQ(calls.SetDllDirectoryA != nullptr, oldsystem::Name() != "2000");
+    EXPECT_EQ(calls.NeedCurrentDirectoryForExePathA != nullptr, oldsystem::Name() == "8");
 }
 
 TEST_F(OldSystem, WindowsGetTheLayoutsBoundsAtTheSystemDpi)
