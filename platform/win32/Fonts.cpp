@@ -10,6 +10,7 @@
 #include "platform/FontChoice.h"
 #include "platform/Form.h"
 #include "platform/win32/Dpi.h"
+#include "platform/win32/SystemFont.h"
 
 namespace platform::win32 {
 namespace {
@@ -27,9 +28,7 @@ constexpr int kDesignTextHeight = 13;
 
 UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int charset, int width = 0)
 {
-    UniqueFont font(::CreateFontA(-charHeight, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                  static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    UniqueFont font(CreateSystemFont(face.c_str(), charHeight, width, bold ? FW_BOLD : FW_NORMAL, charset));
     if (!font)
         throw EOutOfResources("The font \"" + face + "\" cannot be made");
     return font;

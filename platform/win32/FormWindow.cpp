@@ -297,21 +297,14 @@ bool FormWindow::DialogKey(const MSG& msg)
     }
 }
 
-LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+WNDPROC FormWindow::Procedure()
 {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lp);
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self)
-        return ::DefWindowProcA(hwnd, msg, wp, lp);
-    try {
-        return self->Message(hwnd, msg, wp, lp);
-    } catch (...) {
-        self->ws_.Defer(std::current_exception());
-        return 0;
-    }
+    return &ObjectWindowProc<FormWindow, &FormWindow::Message>;
+}
+
+DeferredFailure& FormWindow::Failures() const
+{
+    return ws_.Failures();
 }
 
 LRESULT FormWindow::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

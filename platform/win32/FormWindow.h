@@ -6,6 +6,7 @@
 #include "platform/win32/Colors.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Icons.h"
+#include "platform/win32/SystemCallbacks.h"
 #include "platform/win32/Win32Window.h"
 
 namespace platform {
@@ -45,7 +46,9 @@ public:
     // button, Esc does nothing (no form has a cancel button). True when the key was taken.
     bool DialogKey(const MSG& msg);
 
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // The window procedure of the form class.
+    static WNDPROC Procedure();
+    DeferredFailure& Failures() const;
 
 private:
     LRESULT Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

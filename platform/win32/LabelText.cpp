@@ -41,7 +41,7 @@ LRESULT CALLBACK ControlWindow::LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     auto* self = static_cast<ControlWindow*>(::GetPropA(hwnd, kLabelProperty));
     if (!self)
         return ::DefWindowProcA(hwnd, msg, wp, lp);
-    return self->LabelMessage(hwnd, msg, wp, lp);
+    return CalledBySystem(self->form_.Failures(), LRESULT{0}, [&] { return self->LabelMessage(hwnd, msg, wp, lp); });
 }
 
 LRESULT ControlWindow::LabelMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

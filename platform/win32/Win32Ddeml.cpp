@@ -94,12 +94,8 @@ dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, 
     }
     if (!callback_)
         return nullptr;
-    try {
-        return callback_(type, format, conv, hsz1, hsz2, data, data1, data2);
-    } catch (...) {
-        // Nothing may unwind through the library's frames.
-        return nullptr;
-    }
+    return CalledBySystem(failures_, dde::HData{nullptr},
+                          [&] { return callback_(type, format, conv, hsz1, hsz2, data, data1, data2); });
 }
 
 uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd)

@@ -38,8 +38,9 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    appClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kApplicationClass, AppProc));
-    formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Proc));
+    appClass_ = std::make_unique<WindowClass>(
+        instance, ClassOf(instance, kApplicationClass, ObjectWindowProc<Win32WindowSystem, &Win32WindowSystem::AppMessage>));
+    formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Procedure()));
     icons_ = LoadIconPair(instance, kIconName, dpi::System());
     appWindow_ = MakeApplicationWindow();
 }
@@ -83,25 +84,13 @@ FormWindow* Win32WindowSystem::FindForm(HWND hwnd) const
     return nullptr;
 }
 
-void Win32WindowSystem::Defer(std::exception_ptr failure)
-{
-    if (!deferred_)
-        deferred_ = std::move(failure);
-}
-
-void Win32WindowSystem::RaiseDeferred()
-{
-    if (deferred_)
-        std::rethrow_exception(std::exchange(deferred_, nullptr));
-}
-
 // The loop. Nested loops (a modal form, a message box) take the quit message for
 // themselves; the outer loops then end through their own done(), which checks that the
 // application is terminated.
 bool Win32WindowSystem::RunLoop(const std::function<bool()>& done)
 {
     for (;;) {
-        RaiseDeferred();
+        failures_.RaiseKept();
         if (done())
             return false;
         MSG msg;
@@ -263,23 +252,6 @@ void Win32WindowSystem::Restore()
     std::function<void()> restore = std::exchange(onRestore_, nullptr);
     if (restore)
         restore();
-}
-
-LRESULT CALLBACK Win32WindowSystem::AppProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lp);
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32WindowSystem*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self)
-        return ::DefWindowProcA(hwnd, msg, wp, lp);
-    try {
-        return self->AppMessage(hwnd, msg, wp, lp);
-    } catch (...) {
-        self->Defer(std::current_exception());
-        return 0;
-    }
 }
 
 LRESULT Win32WindowSystem::AppMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

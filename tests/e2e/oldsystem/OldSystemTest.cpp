@@ -109,7 +109,8 @@ protected:
         ws.reset();
     }
 
-    platform::win32::Win32Ddeml ddeml;
+    platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
+    platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::unique_ptr<platform::win32::Win32WindowSystem> ws;
 };
 
