@@ -257,14 +257,9 @@ void FormWindow::PressButton()
 {
     ControlWindow* target = Find(::GetFocus());
     if (!target || !target->IsButton()) {
-        target = nullptr;
-        for (ControlWindow* c : controls_) {
-            auto* button = dynamic_cast<TButton*>(&c->Control());
-            if (button && button->Default()) {
-                target = c;
-                break;
-            }
-        }
+        const auto isDefault = std::find_if(controls_.begin(), controls_.end(),
+                                            [](const ControlWindow* c) { return c->IsDefault(); });
+        target = isDefault != controls_.end() ? *isDefault : nullptr;
     }
     if (target)
         target->Control().UserClick();
@@ -272,13 +267,8 @@ void FormWindow::PressButton()
 
 void FormWindow::ShowDefault(HWND focusedButton)
 {
-    for (ControlWindow* c : controls_) {
-        if (!c->IsPushButton())
-            continue;
-        const bool asDefault = focusedButton ? c->Handle() == focusedButton
-                                             : static_cast<const TButton&>(c->Control()).Default();
-        c->ShowAsDefault(asDefault);
-    }
+    for (ControlWindow* c : controls_)
+        c->ShowAsDefault(focusedButton);
 }
 
 bool FormWindow::DialogKey(const MSG& msg)
@@ -327,15 +317,8 @@ LRESULT FormWindow::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         RestoreFocus();
         return 0;
     case WM_COMMAND:
-        if (ControlWindow* c = Find(reinterpret_cast<HWND>(lp)); c && c->IsButton()) {
-            switch (HIWORD(wp)) {
-            case BN_CLICKED: c->Control().UserClick(); break;
-            case BN_SETFOCUS: ShowDefault(c->Handle()); break;
-            case BN_KILLFOCUS: ShowDefault(nullptr); break;
-            default: break;
-            }
+        if (ControlWindow* c = Find(reinterpret_cast<HWND>(lp)); c && c->Command(HIWORD(wp)))
             return 0;
-        }
         break;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);

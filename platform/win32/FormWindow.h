@@ -40,6 +40,9 @@ public:
     void Remove(ControlWindow* control);
     // A control that may hold the focus is being disabled or hidden.
     void Releasing(HWND control);
+    // A focused button is the one Enter presses, and a focused push button looks it; with
+    // no button focused the Default button is.
+    void ShowDefault(HWND focusedButton);
 
     // The form's keys, taken before the focused window sees them: Tab and Shift+Tab move
     // through the enabled tab stops in tab order, Enter presses the focused or the default
@@ -60,9 +63,6 @@ private:
     void MoveFocus(bool backward);
     void PressButton();
     void RestoreFocus();
-    // A focused button is the one Enter presses, and a focused push button looks it; with
-    // no button focused the Default button is.
-    void ShowDefault(HWND focusedButton);
 
     Win32WindowSystem& ws_;
     TForm& form_;

@@ -8,8 +8,13 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
-#include "platform/win32/ControlWindow.h"
+#include "platform/Controls.h"
+#include "platform/win32/BevelWindow.h"
+#include "platform/win32/ButtonWindows.h"
 #include "platform/win32/FormWindow.h"
+#include "platform/win32/LabelWindow.h"
+#include "platform/win32/PictureWindow.h"
+#include "platform/win32/StatusBarWindow.h"
 
 namespace platform::win32 {
 namespace {
@@ -30,6 +35,16 @@ WNDCLASSEXA ClassOf(HINSTANCE instance, const char* name, WNDPROC proc)
     wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
     return wc;
+}
+
+// The window of each kind of control, on its form's.
+template <class Window, class Control>
+std::unique_ptr<NativeWindow> MakeControlWindow(Control& control, TForm& parent)
+{
+    auto* form = dynamic_cast<FormWindow*>(parent.Native());
+    if (!form)
+        throw EInvalidOperation("The form of " + control.Name() + " has no window");
+    return std::make_unique<Window>(*form, control);
 }
 
 } // namespace
@@ -210,12 +225,34 @@ std::unique_ptr<NativeWindow> Win32WindowSystem::CreateFormWindow(TForm& form)
     return std::make_unique<FormWindow>(*this, form);
 }
 
-std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TControl& control, TForm& parent)
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TLabel& label, TForm& parent)
 {
-    auto* form = dynamic_cast<FormWindow*>(parent.Native());
-    if (!form)
-        throw EInvalidOperation("The form of " + control.Name() + " has no window");
-    return std::make_unique<ControlWindow>(*form, control);
+    return MakeControlWindow<LabelWindow>(label, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TBevel& bevel, TForm& parent)
+{
+    return MakeControlWindow<BevelWindow>(bevel, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TStatusBar& bar, TForm& parent)
+{
+    return MakeControlWindow<StatusBarWindow>(bar, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TButton& button, TForm& parent)
+{
+    return MakeControlWindow<PushButtonWindow>(button, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TBitBtn& button, TForm& parent)
+{
+    return MakeControlWindow<GlyphButtonWindow>(button, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TImage& image, TForm& parent)
+{
+    return MakeControlWindow<PictureWindow>(image, parent);
 }
 
 TForm* Win32WindowSystem::ActiveForm() const

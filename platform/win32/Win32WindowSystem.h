@@ -41,7 +41,12 @@ public:
     int Dpi() const override;
     std::string LoadLayout(const std::string& formName) const override;
     std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override;
-    std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TLabel& label, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBevel& bevel, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TStatusBar& bar, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TButton& button, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBitBtn& button, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TImage& image, TForm& parent) override;
     TForm* ActiveForm() const override;
     void TitleChanged(const std::string& title) override;
     void MinimizeApplication(std::function<void()> onRestore) override;
