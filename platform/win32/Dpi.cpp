@@ -18,7 +18,7 @@ bool PerMonitor()
 // The screen's LOGPIXELSY, which the system's fonts are made at.
 int System()
 {
-    ScreenDc screen;
+    const ScreenDc screen = OpenScreenDc();
     const int dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : kDesign;
 }

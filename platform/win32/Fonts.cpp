@@ -36,8 +36,8 @@ UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int char
 
 int TextWidth(HFONT font, const std::string& text)
 {
-    ScreenDc screen;
-    Selection selected(screen.Get(), font);
+    const ScreenDc screen = OpenScreenDc();
+    const Selection selected = Select(screen.Get(), font);
     SIZE extent{};
     ::GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx;
@@ -45,8 +45,8 @@ int TextWidth(HFONT font, const std::string& text)
 
 int CharHeight(HFONT font)
 {
-    ScreenDc screen;
-    Selection selected(screen.Get(), font);
+    const ScreenDc screen = OpenScreenDc();
+    const Selection selected = Select(screen.Get(), font);
     TEXTMETRICA metrics{};
     return ::GetTextMetricsA(screen.Get(), &metrics) ? metrics.tmHeight - metrics.tmInternalLeading : 0;
 }
@@ -64,8 +64,8 @@ long Ink(HFONT font)
     MemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!dib || !dc || !bits)
         return 0;
-    Selection bitmap(dc.Get(), dib.Get());
-    Selection selected(dc.Get(), font);
+    const Selection bitmap = Select(dc.Get(), dib.Get());
+    const Selection selected = Select(dc.Get(), font);
     const auto pixels = static_cast<uint32_t*>(bits);
     std::memset(pixels, 0xFF, sizeof(uint32_t) * kWidth * kHeight);
     ::SetTextColor(dc.Get(), RGB(0, 0, 0));
@@ -95,8 +95,8 @@ Made Measure(const std::string& face, int charHeight, bool bold, int charset)
     made.asked = charHeight;
     UniqueFont font = MakeFace(face, charHeight, bold, charset);
     {
-        ScreenDc screen;
-        Selection selected(screen.Get(), font.Get());
+        const ScreenDc screen = OpenScreenDc();
+        const Selection selected = Select(screen.Get(), font.Get());
         TEXTMETRICA metrics{};
         char name[LF_FACESIZE] = {};
         if (::GetTextMetricsA(screen.Get(), &metrics)) {

@@ -80,7 +80,8 @@ const TextDrawing& LabelWindow::Drawing() const
     const std::string& text = label_.Caption();
     if (!drawing_ || drawing_->first != text || !(drawingFont_ == label_.Font())) {
         drawingFont_ = label_.Font();
-        drawing_.emplace(text, Form().System().FontFaces().Drawing(drawingFont_, DesignOf(Form().Form(), label_), text));
+        const FontDesign design = DesignOf(Form().Form(), label_);
+        drawing_.emplace(text, Form().System().FontFaces().Drawing(drawingFont_, design, text));
     }
     return drawing_->second;
 }
@@ -90,8 +91,8 @@ int LabelWindow::TextWidth() const
     if (!Drawing().systemWay)
         return MeantTextWidth();
     const std::string& text = label_.Caption();
-    ScreenDc screen;
-    Selection selected(screen.Get(), Font());
+    const ScreenDc screen = OpenScreenDc();
+    const Selection selected = Select(screen.Get(), Font());
     SIZE extent{};
     ::GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx;
@@ -164,7 +165,7 @@ void LabelWindow::Paint(HDC dc) const
     const std::string& text = label_.Caption();
     if (text.empty())
         return;
-    Selection selected(dc, Font());
+    const Selection selected = Select(dc, Font());
     const int n = static_cast<int>(text.size());
     std::vector<int> ends(static_cast<size_t>(n));
     SIZE extent{};

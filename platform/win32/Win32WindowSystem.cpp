@@ -53,8 +53,8 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    appClass_ = std::make_unique<WindowClass>(
-        instance, ClassOf(instance, kApplicationClass, ObjectWindowProc<Win32WindowSystem, &Win32WindowSystem::AppMessage>));
+    const WNDPROC appProc = ObjectWindowProc<Win32WindowSystem, &Win32WindowSystem::AppMessage>;
+    appClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kApplicationClass, appProc));
     formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Procedure()));
     icons_ = LoadIconPair(instance, kIconName, dpi::System());
     appWindow_ = MakeApplicationWindow();

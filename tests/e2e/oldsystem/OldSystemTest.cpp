@@ -40,7 +40,7 @@ constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAw
 
 int systemDpi()
 {
-    return ::GetDeviceCaps(platform::win32::ScreenDc().Get(), LOGPIXELSY);
+    return ::GetDeviceCaps(platform::win32::OpenScreenDc().Get(), LOGPIXELSY);
 }
 
 int scaled(int value, int textHeight)
@@ -67,8 +67,9 @@ HWND hwndOf(const platform::TForm* form)
 int charHeightOf(HWND control)
 {
     const auto font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
-    platform::win32::ScreenDc screen;
-    platform::win32::Selection selected(screen.Get(), font ? font : ::GetStockObject(SYSTEM_FONT));
+    const platform::win32::ScreenDc screen = platform::win32::OpenScreenDc();
+    const platform::win32::Selection selected =
+        platform::win32::Select(screen.Get(), font ? font : ::GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics{};
     ::GetTextMetricsA(screen.Get(), &metrics);
     return metrics.tmHeight - metrics.tmInternalLeading;

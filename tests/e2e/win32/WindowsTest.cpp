@@ -127,7 +127,7 @@ TEST_F(Win32Windows, ControlStylesFollowTheirSettings)
 
 TEST_F(Win32Windows, FontsHaveTheLayoutsCharacterHeightsAndNothingIsScaledAt96Dpi)
 {
-    ASSERT_EQ(::GetDeviceCaps(platform::win32::ScreenDc().Get(), LOGPIXELSY), 96);
+    ASSERT_EQ(::GetDeviceCaps(platform::win32::OpenScreenDc().Get(), LOGPIXELSY), 96);
     EXPECT_EQ(ws->TextHeight("MS Sans Serif", 11), 13);
 
     struct Case {
