@@ -6,6 +6,7 @@
 #include "platform/DdeMgr.h"
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
+#include "platform/ShowCommands.h"
 
 namespace platform {
 
@@ -50,7 +51,7 @@ bool TDdeClientConv::SetLink(const std::string& service, const std::string& topi
             // Start the server application, and try once more at once if the system says
             // it started.
             const std::string command = serviceApplication_.empty() ? service_ + " " + topic_ : serviceApplication_;
-            if (Api().WinExec(command.c_str(), dde::kSwShowMinNoActive) >= dde::kWinExecFirstSuccess)
+            if (Api().WinExec(command.c_str(), kSwShowMinNoActive) >= dde::kWinExecFirstSuccess)
                 conv = Connect();
         }
     }

@@ -18,7 +18,7 @@ class TButton;
 class TBitBtn;
 class TImage;
 
-// Message box flags; the values are the system's.
+// Message box flags; the values are the system's, checked in platform/win32/SystemValues.cpp.
 enum : unsigned {
     kMbOk = 0x0,
     kMbIconError = 0x10,

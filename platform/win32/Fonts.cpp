@@ -248,9 +248,9 @@ int Fonts::TextHeight(const std::string& face, int charHeight, int dpi) const
     // Measured with the font the choice makes, when that is the named face.
     TFont font;
     font.Name = face;
-    font.Height = dpi::Scale(charHeight, dpi);
-    font.Charset = DEFAULT_CHARSET;
-    const Choice& choice = Choose(font, {charHeight, dpi, dpi::kDesign});
+    font.Height = ScaleToDpi(charHeight, dpi);
+    font.Charset = kDefaultCharset;
+    const Choice& choice = Choose(font, {charHeight, dpi, kDesignDpi});
     return LayoutTextHeight(kDesignTextHeight, dpi, choice.named ? &choice.textHeight : nullptr);
 }
 

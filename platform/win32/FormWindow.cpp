@@ -13,10 +13,6 @@
 namespace platform::win32 {
 namespace {
 
-#ifndef WM_DPICHANGED
-constexpr UINT WM_DPICHANGED = 0x02E0;
-#endif
-
 // bsSingle: caption, system menu and minimise button, no maximise, a fixed frame.
 // bsDialog: a dialog frame whose caption holds only the close button, and no icon.
 DWORD StyleOf(const TForm& form)

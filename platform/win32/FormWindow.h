@@ -3,6 +3,7 @@
 // application-level window, created hidden, with a client area of exactly the form's size.
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/win32/Colors.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Icons.h"
@@ -71,7 +72,7 @@ private:
     IconPair icons_;
     std::vector<ControlWindow*> controls_;
     int nextId_ = 100;
-    int dpi_ = 96; // of the monitor the window is on
+    int dpi_ = kDesignDpi; // of the monitor the window is on
     HWND focus_ = nullptr; // the control to focus when the form is next activated
     UniqueWindow hwnd_;    // last, so it goes first
 };

@@ -33,7 +33,7 @@ static_assert(dde::kDmlErrNoError == DMLERR_NO_ERROR && dde::kDmlErrAdvAckTimeou
               dde::kDmlErrUnadvAckTimeout == DMLERR_UNADVACKTIMEOUT &&
               dde::kDmlErrUnfoundQueueId == DMLERR_UNFOUND_QUEUE_ID);
 static_assert(dde::kCfText == CF_TEXT && dde::kCpWinAnsi == CP_WINANSI && dde::kTimeoutAsync == TIMEOUT_ASYNC &&
-              dde::kQidSync == QID_SYNC && dde::kSwShowMinNoActive == SW_SHOWMINNOACTIVE);
+              dde::kQidSync == QID_SYNC);
 
 // The portable context is the library's, member for member.
 static_assert(sizeof(dde::ConvContext) == sizeof(CONVCONTEXT));

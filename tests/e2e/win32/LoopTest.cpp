@@ -237,10 +237,6 @@ TEST_F(Win32Loop, AFailingTickShowsOneErrorBoxAndTheTimerKeepsTicking)
     EXPECT_EQ(ws->ActiveForm(), probe);
 }
 
-#ifndef WM_DPICHANGED
-constexpr UINT WM_DPICHANGED = 0x02E0;
-#endif
-
 // What a loop raises when it next runs; empty when nothing.
 std::string Raised(Win32Fixture& f)
 {
