@@ -75,7 +75,6 @@ public:
     platform::WindowSystem& WindowSystem() const { return windowSystem_; }
     TDdeMgr* DdeMgr() const { return ddeMgr_; }
     void SetDdeMgr(TDdeMgr* mgr) { ddeMgr_ = mgr; }
-    int ShowCmd() const { return showCmd_; }
 
 private:
     platform::WindowSystem& windowSystem_;

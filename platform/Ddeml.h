@@ -116,7 +116,6 @@ public:
     // takes over, or null for a transaction without data.
     virtual HData ClientTransaction(HData data, HConv conv, Hsz item, uint32_t format, uint32_t type,
                                     uint32_t timeout, uint32_t* result) = 0;
-    virtual uint32_t GetLastError(InstanceId instance) = 0;
 
     // The system's WinExec with a show command (platform/ShowCommands.h): 32 or more on success.
     virtual uint32_t WinExec(const char* commandLine, unsigned show) = 0;

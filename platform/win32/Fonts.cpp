@@ -208,11 +208,6 @@ const Fonts::Choice& Fonts::Choose(const TFont& font, const FontDesign& design) 
     return chosen_.emplace(key, choice).first->second;
 }
 
-const std::string& Fonts::Face(const TFont& font, const FontDesign& design) const
-{
-    return Choose(font, design).face;
-}
-
 UniqueFont Fonts::Make(const TFont& font, const FontDesign& design) const
 {
     const Choice& choice = Choose(font, design);

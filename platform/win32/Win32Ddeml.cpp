@@ -203,11 +203,6 @@ dde::HData Win32Ddeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::
     return As<dde::HData>(answer);
 }
 
-uint32_t Win32Ddeml::GetLastError(dde::InstanceId instance)
-{
-    return DdeGetLastError(instance);
-}
-
 uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)
 {
     // The command names the server by file name only. Without this switch the system would

@@ -29,7 +29,6 @@ public:
     bool FreeDataHandle(dde::HData data) override;
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
-    uint32_t GetLastError(dde::InstanceId instance) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
 private:
