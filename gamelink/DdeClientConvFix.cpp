@@ -19,13 +19,13 @@ char* TDdeClientConvFix::RequestData(std::string item)
             if (!itemHandle)
                 return nullptr;
             uint32_t status = 0;
-            reply = api.ClientTransaction(nullptr, Conv(), itemHandle.get(), DataFormat(), dde::kXtypRequest,
+            reply = api.ClientTransaction(nullptr, Conv(), itemHandle.Get(), DataFormat(), dde::kXtypRequest,
                                           kRequestTimeoutMs, &status);
         } // the item's handle goes at once, whatever came back
         const dde::DataHandle data({&api}, reply);
         if (!data)
             return nullptr;
-        const dde::DataAccess access(api, data.get());
+        const dde::DataAccess access(api, data.Get());
         if (access.Bytes()) {
             try {
                 result = new char[static_cast<size_t>(access.Size()) + 1];

@@ -7,19 +7,13 @@
 
 #include "platform/Component.h"
 #include "platform/Exceptions.h"
+#include "platform/ShowCommands.h"
 #include "platform/WindowSystem.h"
 
 namespace platform {
 
 class TForm;
 class TDdeMgr;
-
-// Show requests of the launcher that the application honours; the values are the system's.
-enum : int {
-    kSwShowNormal = 1,
-    kSwShowMaximized = 3,
-    kSwShowMinNoActive = 7,
-};
 
 class TApplication : public TComponent {
 public:
@@ -81,7 +75,6 @@ public:
     platform::WindowSystem& WindowSystem() const { return windowSystem_; }
     TDdeMgr* DdeMgr() const { return ddeMgr_; }
     void SetDdeMgr(TDdeMgr* mgr) { ddeMgr_ = mgr; }
-    int ShowCmd() const { return showCmd_; }
 
 private:
     platform::WindowSystem& windowSystem_;

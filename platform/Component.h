@@ -45,16 +45,6 @@ public:
     // Runs once every setting of the component's layout section has been read.
     virtual void Loaded() {}
 
-    // The component that was created most recently of those still owned, or null.
-    template <class T>
-    T* FindOwned() const
-    {
-        for (auto* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                return t;
-        return nullptr;
-    }
-
 protected:
     // Destroys every owned component now, newest first. Derived destructors call this when
     // their owned components must go while the derived part still exists.

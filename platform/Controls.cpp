@@ -135,7 +135,7 @@ void TControl::Scale(Ratio bounds, Ratio font)
 void TControl::CreateNative()
 {
     if (!native_ && parent_)
-        native_ = Application->WindowSystem().CreateControlWindow(*this, *parent_);
+        native_ = MakeNative(Application->WindowSystem(), *parent_);
 }
 
 void TLabel::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)

@@ -78,6 +78,8 @@ public:
     NativeWindow* Native() const { return native_.get(); }
 
 protected:
+    // The window system's window for this kind of control.
+    virtual std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) = 0;
     void Changed(Change what)
     {
         if (native_)
@@ -114,6 +116,12 @@ public:
     bool Transparent() const { return transparent_; }
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
+
 private:
     TAlignment alignment_ = TAlignment::taLeftJustify;
     bool autoSize_ = true;
@@ -132,6 +140,12 @@ public:
     TBevelStyle Style() const { return style_; }
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
+
 private:
     TBevelShape shape_ = TBevelShape::bsBox;
     TBevelStyle style_ = TBevelStyle::bsLowered;
@@ -147,6 +161,12 @@ public:
     void SetSimpleText(const std::string& text);
     bool SizeGrip() const { return sizeGrip_; }
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
+
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
 
 private:
     bool simplePanel_ = false;
@@ -165,6 +185,12 @@ public:
     void Click() override;
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
+
 private:
     bool default_ = false;
     int modalResult_ = 0;
@@ -179,6 +205,12 @@ public:
     const std::string& Glyph() const { return glyph_; } // the bitmap's resource name
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
 
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
+
 private:
     std::string glyph_;
 };
@@ -192,6 +224,12 @@ public:
     bool Stretch() const { return stretch_; }
     bool Transparent() const { return transparent_; }
     void ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers) override;
+
+protected:
+    std::unique_ptr<NativeWindow> MakeNative(WindowSystem& ws, TForm& parent) override
+    {
+        return ws.CreateControlWindow(*this, parent);
+    }
 
 private:
     std::string picture_;

@@ -6,6 +6,7 @@
 #include "platform/DdeMgr.h"
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
+#include "platform/ShowCommands.h"
 
 namespace platform {
 
@@ -50,7 +51,7 @@ bool TDdeClientConv::SetLink(const std::string& service, const std::string& topi
             // Start the server application, and try once more at once if the system says
             // it started.
             const std::string command = serviceApplication_.empty() ? service_ + " " + topic_ : serviceApplication_;
-            if (Api().WinExec(command.c_str(), dde::kSwShowMinNoActive) >= dde::kWinExecFirstSuccess)
+            if (Api().WinExec(command.c_str(), kSwShowMinNoActive) >= dde::kWinExecFirstSuccess)
                 conv = Connect();
         }
     }
@@ -89,7 +90,7 @@ dde::HConv TDdeClientConv::Connect()
     dde::ConvContext context;
     context.cb = sizeof context;
     context.iCodePage = dde::kCpWinAnsi;
-    return api.Connect(Instance(), serviceHandle_.get(), topicHandle_.get(), &context);
+    return api.Connect(Instance(), serviceHandle_.Get(), topicHandle_.Get(), &context);
 }
 
 bool TDdeClientConv::PokeData(const std::string& item, const char* data)
@@ -101,12 +102,12 @@ bool TDdeClientConv::PokeData(const std::string& item, const char* data)
     if (!itemHandle)
         return false;
     const auto size = static_cast<uint32_t>(std::strlen(data) + 1);
-    dde::DataHandle block({&api}, api.CreateDataHandle(Instance(), data, size, 0, itemHandle.get(), dataFormat_, 0));
+    dde::DataHandle block({&api}, api.CreateDataHandle(Instance(), data, size, 0, itemHandle.Get(), dataFormat_, 0));
     if (!block)
         return false;
     // The library takes the data handle over with the transaction, whatever its outcome.
     uint32_t transaction = 0;
-    return api.ClientTransaction(block.release(), conv_.get(), itemHandle.get(), dataFormat_, dde::kXtypPoke,
+    return api.ClientTransaction(block.Release(), conv_.Get(), itemHandle.Get(), dataFormat_, dde::kXtypPoke,
                                  dde::kTimeoutAsync, &transaction) != nullptr;
 }
 
@@ -127,9 +128,9 @@ void TDdeClientConv::FinishClose()
 {
     // No conversation any more, then end it.
     dde::Conversation ending = std::move(conv_);
-    ending.reset();
-    serviceHandle_.reset();
-    topicHandle_.reset();
+    ending.Reset();
+    serviceHandle_.Reset();
+    topicHandle_.Reset();
     service_.clear();
     topic_.clear();
 }
@@ -148,7 +149,7 @@ void TDdeClientConv::PartnerDisconnected()
         return;
     // The library has ended the conversation; its handle is no longer ours to end. Names
     // and string handles stay until the next close or link.
-    conv_.release();
+    conv_.Release();
     // This runs inside the library's callback: nothing may escape it.
     if (Application) {
         Application->Guard(this, [this] { FireClose(); });

@@ -62,7 +62,7 @@ protected:
     // For requests of derived classes; valid while the component exists.
     dde::Ddeml& Api() const;
     dde::InstanceId Instance() const;
-    dde::HConv Conv() const { return conv_.get(); }
+    dde::HConv Conv() const { return conv_.Get(); }
 
 private:
     friend class TDdeMgr;

@@ -1,50 +1,14 @@
 #pragma once
-// One owner for each DDEML handle: string handles, data handles, conversations and data
-// accesses are released once, by the object that holds them, on every path.
+// The owners of the DDEML handles (platform/Owned.h): string handles, data handles,
+// conversations and data accesses are released once, by the object that holds them, on
+// every path.
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/Ddeml.h"
+#include "platform/Owned.h"
 
 namespace platform::dde {
-
-template <class Policy>
-class Owned {
-public:
-    using Handle = typename Policy::Handle;
-
-    Owned() = default;
-    Owned(Policy policy, Handle handle) : policy_(policy), handle_(handle) {}
-    ~Owned() { reset(); }
-    Owned(Owned&& other) noexcept : policy_(other.policy_), handle_(std::exchange(other.handle_, nullptr)) {}
-    Owned& operator=(Owned&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            policy_ = other.policy_;
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-
-    Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    // Gives the handle up without releasing it (the library has taken it over, or it has
-    // already ended).
-    Handle release() { return std::exchange(handle_, nullptr); }
-    void reset()
-    {
-        if (handle_)
-            policy_.Free(std::exchange(handle_, nullptr));
-    }
-
-private:
-    Policy policy_{};
-    Handle handle_ = nullptr;
-};
 
 struct StringPolicy {
     using Handle = Hsz;

@@ -59,7 +59,6 @@ inline constexpr uint32_t kCfText = 1;
 inline constexpr int kCpWinAnsi = 1004;
 inline constexpr uint32_t kTimeoutAsync = 0xFFFFFFFF;
 inline constexpr uint32_t kQidSync = 0xFFFFFFFF;
-inline constexpr unsigned kSwShowMinNoActive = 7;
 // WinExec results below this are failures.
 inline constexpr uint32_t kWinExecFirstSuccess = 32;
 
@@ -117,9 +116,8 @@ public:
     // takes over, or null for a transaction without data.
     virtual HData ClientTransaction(HData data, HConv conv, Hsz item, uint32_t format, uint32_t type,
                                     uint32_t timeout, uint32_t* result) = 0;
-    virtual uint32_t GetLastError(InstanceId instance) = 0;
 
-    // The system's WinExec: 32 or more on success.
+    // The system's WinExec with a show command (platform/ShowCommands.h): 32 or more on success.
     virtual uint32_t WinExec(const char* commandLine, unsigned show) = 0;
 };
 

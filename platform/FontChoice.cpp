@@ -81,7 +81,7 @@ int LayoutTextHeight(int designTextHeight, int dpi, const int* measured)
 {
     if (measured && *measured > 0)
         return *measured;
-    return MulDiv(designTextHeight, dpi, 96);
+    return ScaleToDpi(designTextHeight, dpi);
 }
 
 } // namespace platform

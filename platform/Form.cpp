@@ -172,7 +172,7 @@ void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handler
     else if (p.name == "TextHeight")
         textHeight_ = number();
     else if (p.name == "PixelsPerInch") {
-        if (number() != 96)
+        if (number() != kDesignDpi)
             UnknownProperty(p);
     } else if (p.name == "Color")
         color_ = ReadColor(p.value);
@@ -209,7 +209,7 @@ void TForm::ScaleTo(int textHeight, int dpi)
     const int num = textHeight, den = designTextHeight_;
     clientWidth_ = MulDiv(designClientWidth_, num, den);
     clientHeight_ = MulDiv(designClientHeight_, num, den);
-    font_.Height = MulDiv(designFont_.Height, dpi, kDesignDpi);
+    font_.Height = ScaleToDpi(designFont_.Height, dpi);
     textHeight_ = textHeight;
     dpi_ = dpi;
     if (native_)

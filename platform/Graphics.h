@@ -8,6 +8,7 @@
 namespace platform {
 
 // A plain RGB value (0x00BBGGRR), or a system colour: kSystemColor plus the system's index.
+// The indices and the character set are the system's, checked in platform/win32/SystemValues.cpp.
 using TColor = uint32_t;
 inline constexpr TColor kSystemColor = 0x80000000u;
 inline constexpr TColor clBlack = 0x000000u;
@@ -38,6 +39,11 @@ TColor ReadColor(const LayoutValue& v);
 bool ReadFontProperty(TFont& font, const LayoutProperty& p);
 // Rounds value * num / den to the nearest integer, halves away from zero.
 int MulDiv(int value, int num, int den);
+// A length in the layouts' pixels at a DPI.
+inline int ScaleToDpi(int value, int dpi)
+{
+    return MulDiv(value, dpi, kDesignDpi);
+}
 // The largest whole multiple, at most `most`, at which a picture fits into room; at least 1.
 int WholeMultiple(TSize picture, TSize room, int most);
 } // namespace platform

@@ -11,9 +11,14 @@
 namespace platform {
 
 class TForm;
-class TControl;
+class TLabel;
+class TBevel;
+class TStatusBar;
+class TButton;
+class TBitBtn;
+class TImage;
 
-// Message box flags; the values are the system's.
+// Message box flags; the values are the system's, checked in platform/win32/SystemValues.cpp.
 enum : unsigned {
     kMbOk = 0x0,
     kMbIconError = 0x10,
@@ -72,7 +77,13 @@ public:
     virtual std::string LoadLayout(const std::string& formName) const = 0;
 
     virtual std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) = 0;
-    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) = 0;
+    // The window of each kind of control, on its form's window.
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TLabel& label, TForm& parent) = 0;
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TBevel& bevel, TForm& parent) = 0;
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TStatusBar& bar, TForm& parent) = 0;
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TButton& button, TForm& parent) = 0;
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TBitBtn& button, TForm& parent) = 0;
+    virtual std::unique_ptr<NativeWindow> CreateControlWindow(TImage& image, TForm& parent) = 0;
     // The program's form that is active now, or null.
     virtual TForm* ActiveForm() const = 0;
 

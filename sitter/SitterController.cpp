@@ -6,6 +6,13 @@
 
 using namespace sitter;
 
+namespace {
+
+// After its first probe (at the timer's own second), the connection timer probes this often.
+constexpr unsigned kProbePeriodMs = 10000;
+
+} // namespace
+
 void TfrmNestwatch::DdeClientConv1Open(platform::TObject*)
 {
     cmdToggle->SetEnabled(true);
@@ -44,12 +51,12 @@ void TfrmNestwatch::tmrConnectionTimer(platform::TObject*)
     tmrConnection->SetEnabled(false);
     if (DdeClientConv1->SetLink(gamelink::kService, gamelink::kTopic)) {
         pnlStatus->SetSimpleText(kConnected);
-        tmrConnection->SetInterval(10000);
+        tmrConnection->SetInterval(kProbePeriodMs);
         DdeClientConv1->CloseLink();
         tmrConnection->SetEnabled(true);
     } else {
         pnlStatus->SetSimpleText(kNotConnected);
-        tmrConnection->SetInterval(10000);
+        tmrConnection->SetInterval(kProbePeriodMs);
         tmrConnection->SetEnabled(true);
         cmdToggle->SetEnabled(false);
     }
@@ -60,7 +67,7 @@ void TfrmNestwatch::LoseConnection()
     cmdToggle->SetEnabled(false);
     tmrNestwatch->SetEnabled(false);
     pnlStatus->SetSimpleText(kNotConnected);
-    tmrConnection->SetInterval(10000);
+    tmrConnection->SetInterval(kProbePeriodMs);
     tmrConnection->SetEnabled(true);
     lblStatus->SetCaption(kLostConnection);
 }

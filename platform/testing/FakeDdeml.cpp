@@ -40,7 +40,7 @@ int FakeDdeCalls::Total() const
 {
     return initialize + uninitialize + connect + disconnect + queryConvInfo + createStringHandle +
            freeStringHandle + createDataHandle + accessData + unaccessData + freeDataHandle + clientTransaction +
-           getLastError + winExec;
+           winExec;
 }
 
 FakeDdeml::FakeDdeml() = default;
@@ -75,7 +75,6 @@ bool FakeDdeml::CheckInstance(dde::InstanceId instance, const char* call)
     if (initialized_ && instance == kInstance)
         return true;
     Error(std::string(call) + " without an instance");
-    lastError_ = dde::kDmlErrDllNotInitialized;
     return false;
 }
 
@@ -190,7 +189,6 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
     const std::string* t = topicHsz ? Text(topicHsz) : nullptr;
     if ((serviceHsz && !s) || (topicHsz && !t)) {
         Error("Connect with a string handle never handed out");
-        lastError_ = dde::kDmlErrInvalidParameter;
         return nullptr;
     }
     if (s)
@@ -205,7 +203,6 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
     if (keepRecords)
         connects.push_back(std::move(record));
     if (!answered) {
-        lastError_ = dde::kDmlErrNoConvEstablished;
         return nullptr;
     }
     const uintptr_t key = NextHandle();
@@ -225,7 +222,6 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
     Conv* c = FindConv(conv);
     if (!c || c->notified) {
         Error(c ? "Disconnect of a conversation the server has ended" : "Disconnect of a conversation not open");
-        lastError_ = dde::kDmlErrNoConvEstablished;
         return false;
     }
     convs_.erase(Key(conv));
@@ -237,7 +233,6 @@ uint32_t FakeDdeml::QueryConvInfo(dde::HConv conv, uint32_t, dde::ConvInfo& info
     ++calls.queryConvInfo;
     if (!FindConv(conv)) {
         Error("QueryConvInfo of a conversation not open");
-        lastError_ = dde::kDmlErrNoConvEstablished;
         return 0;
     }
     info.wFmt = conversationInfoFormat;
@@ -261,7 +256,6 @@ dde::Hsz FakeDdeml::CreateStringHandle(dde::InstanceId instance, const char* tex
         return nullptr;
     if (failStringHandles > 0) {
         --failStringHandles;
-        lastError_ = dde::kDmlErrSysError;
         return nullptr;
     }
     const uintptr_t key = NextHandle();
@@ -289,7 +283,7 @@ dde::HData FakeDdeml::CreateDataHandle(dde::InstanceId instance, const void* sou
         return nullptr;
     if (failDataHandles > 0) {
         --failDataHandles;
-        return Fail(dde::kDmlErrMemoryError);
+        return nullptr;
     }
     Block block;
     block.bytes.assign(offset, '\0');
@@ -312,7 +306,6 @@ uint8_t* FakeDdeml::AccessData(dde::HData data, uint32_t* size)
     }
     if (failAccesses > 0) {
         --failAccesses;
-        lastError_ = dde::kDmlErrInvalidParameter;
         return nullptr;
     }
     ++it->second.accesses;
@@ -386,15 +379,15 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
     if (!c || c->notified) {
         Error("ClientTransaction on a conversation not open");
         Record(std::move(t));
-        return Fail(dde::kDmlErrNoConvEstablished);
+        return nullptr;
     }
 
     dde::HData answer = nullptr;
     if (c->serverGone) {
-        lastError_ = dde::kDmlErrNoConvEstablished;
+        // gone: no answer
     } else if (type == dde::kXtypPoke) {
         if (refusePoke) {
-            lastError_ = dde::kDmlErrNotProcessed;
+            // refused: no answer
         } else if (timeout == dde::kTimeoutAsync) {
             const uint32_t id = nextTransaction_++;
             if (result)
@@ -412,17 +405,14 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
         if (timeout == dde::kTimeoutAsync) {
             Error("asynchronous request: not scripted");
         } else if (refuseRequest) {
-            lastError_ = dde::kDmlErrNotProcessed;
+            // refused: no answer
         } else if (noReply || replyDelayMs >= timeout) {
             Wait(timeout);
-            lastError_ = dde::kDmlErrDataAckTimeout;
         } else {
             Wait(replyDelayMs);
             // The wait may have dispatched a close of this very conversation.
             const Conv* still = FindConv(conv);
-            if (!still || still->serverGone) {
-                lastError_ = dde::kDmlErrNoConvEstablished;
-            } else {
+            if (still && !still->serverGone) {
                 const uintptr_t key = NextHandle();
                 data_.emplace(key, Block{reply, 0});
                 answer = Handle<dde::HData>(key);
@@ -434,14 +424,6 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
     t.succeeded = answer != nullptr;
     Record(std::move(t));
     return answer;
-}
-
-uint32_t FakeDdeml::GetLastError(dde::InstanceId instance)
-{
-    ++calls.getLastError;
-    if (!CheckInstance(instance, "GetLastError"))
-        return dde::kDmlErrDllNotInitialized;
-    return std::exchange(lastError_, dde::kDmlErrNoError);
 }
 
 uint32_t FakeDdeml::WinExec(const char* commandLine, unsigned show)

@@ -33,7 +33,6 @@ struct FakeDdeCalls {
     int unaccessData = 0;
     int freeDataHandle = 0;
     int clientTransaction = 0;
-    int getLastError = 0;
     int winExec = 0;
     // Every call, WinExec included.
     int Total() const;
@@ -145,7 +144,6 @@ public:
     bool FreeDataHandle(dde::HData data) override;
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
-    uint32_t GetLastError(dde::InstanceId instance) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
     // The instance Initialize hands out.
@@ -170,15 +168,9 @@ private:
     void Post(std::function<void()> fn);
     void Record(FakeDdeTransaction&& t);
     void Error(std::string what) { errors.push_back(std::move(what)); }
-    dde::HData Fail(uint32_t code)
-    {
-        lastError_ = code;
-        return nullptr;
-    }
 
     dde::Callback callback_;
     bool initialized_ = false;
-    uint32_t lastError_ = dde::kDmlErrNoError;
     uintptr_t nextHandle_ = 0x1000;
     uint64_t nextOrder_ = 0;
     uint32_t nextTransaction_ = 1;

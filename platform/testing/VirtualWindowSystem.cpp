@@ -135,7 +135,7 @@ std::unique_ptr<NativeWindow> VirtualWindowSystem::CreateFormWindow(TForm& form)
     return std::make_unique<VirtualWindow>(*this, &form, nullptr);
 }
 
-std::unique_ptr<NativeWindow> VirtualWindowSystem::CreateControlWindow(TControl& control, TForm& parent)
+std::unique_ptr<NativeWindow> VirtualWindowSystem::Control(TControl& control, TForm& parent)
 {
     return std::make_unique<VirtualWindow>(*this, &parent, &control);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/WindowSystem.h"
 
 namespace platform::testing {
@@ -74,7 +75,12 @@ public:
     int Dpi() const override { return dpi; }
     std::string LoadLayout(const std::string& formName) const override;
     std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override;
-    std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TLabel& c, TForm& parent) override { return Control(c, parent); }
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBevel& c, TForm& parent) override { return Control(c, parent); }
+    std::unique_ptr<NativeWindow> CreateControlWindow(TStatusBar& c, TForm& parent) override { return Control(c, parent); }
+    std::unique_ptr<NativeWindow> CreateControlWindow(TButton& c, TForm& parent) override { return Control(c, parent); }
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBitBtn& c, TForm& parent) override { return Control(c, parent); }
+    std::unique_ptr<NativeWindow> CreateControlWindow(TImage& c, TForm& parent) override { return Control(c, parent); }
     TForm* ActiveForm() const override { return active_; }
     void TitleChanged(const std::string& t) override { title = t; }
     void MinimizeApplication(std::function<void()> onRestore) override { onRestore_ = std::move(onRestore); }
@@ -92,6 +98,8 @@ private:
         uint64_t seq;
         std::function<void()> fn;
     };
+    // Every kind of control has the same virtual window.
+    std::unique_ptr<NativeWindow> Control(TControl& control, TForm& parent);
     // Runs the earliest event due at or before `limit`; false when there is none.
     bool RunNext(uint64_t limit);
     void Unregister(VirtualWindow* w);

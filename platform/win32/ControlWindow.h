@@ -1,14 +1,11 @@
 #pragma once
-// The system window of a control: a child of its form's window, of the standard class that
-// a screen reader knows (STATIC, BUTTON, msctls_statusbar32).
-#include <optional>
+// What the system window of every control has in common: a child of its form's window, of the
+// standard class that a screen reader knows (STATIC, BUTTON, msctls_statusbar32), placed,
+// enabled, shown and given its font as the platform object says. Each kind of control is a
+// class of its own beside this one, made by Win32WindowSystem::CreateControlWindow.
 #include <string>
 
-#include "platform/Graphics.h"
-#include "platform/win32/Colors.h"
-#include "platform/win32/Fonts.h"
 #include "platform/win32/Handles.h"
-#include "platform/win32/Picture.h"
 #include "platform/win32/Win32Window.h"
 
 namespace platform {
@@ -19,13 +16,11 @@ namespace platform::win32 {
 
 class FormWindow;
 
-// The property by which a label's window finds its ControlWindow.
-inline constexpr char kLabelProperty[] = "Nestwatch.Label";
-
 class ControlWindow : public Win32Window {
 public:
-    ControlWindow(FormWindow& form, TControl& control);
     ~ControlWindow() override;
+    ControlWindow(const ControlWindow&) = delete;
+    ControlWindow& operator=(const ControlWindow&) = delete;
 
     void Changed(Change what) override;
     void Show(ShowState) override {}
@@ -34,50 +29,51 @@ public:
     HWND Handle() const override { return hwnd_.Get(); }
 
     TControl& Control() const { return control_; }
-    bool IsButton() const { return kind_ == Kind::Button || kind_ == Kind::BitBtn; }
-    // A button the system draws, which can look like the default one.
-    bool IsPushButton() const { return kind_ == Kind::Button; }
-
-    // From the form's window procedure.
-    void Draw(const DRAWITEMSTRUCT& item) const;
-    // The colours of a label (WM_CTLCOLORSTATIC); null for any other control.
-    HBRUSH StaticColors(HDC dc) const;
-    void ShowAsDefault(bool asDefault);
     void FormFontChanged();
 
-private:
-    enum class Kind { Label, Bevel, StatusBar, Button, BitBtn, Image };
-    static Kind KindOf(const TControl& control);
-    DWORD Style() const;
-    std::string WindowText() const;
-    RECT Bounds() const;
-    int TextWidth() const;
-    void ApplyBounds();
-    void ApplyFont(bool redraw);
-    void ApplyText();
-    void LoadPicture();
-    void DrawBevel(const DRAWITEMSTRUCT& item) const;
-    void DrawBitBtn(const DRAWITEMSTRUCT& item) const;
-    void DrawImage(const DRAWITEMSTRUCT& item) const;
+    // What the form's window procedure hands on for the control; a kind without the message
+    // leaves it.
+    // WM_COMMAND with the control's notification code; true when taken.
+    virtual bool Command(WORD) { return false; }
+    // WM_DRAWITEM of an owner-drawn control.
+    virtual void Draw(const DRAWITEMSTRUCT&) const {}
+    // WM_CTLCOLORSTATIC: the brush of the background, the colours set in dc; null for the
+    // system's own.
+    virtual HBRUSH StaticColors(HDC) const { return nullptr; }
 
-    // A label whose font is not the named face as the system draws it paints its text itself,
-    // as wide as the layout means it (the standard window keeps its text, class and styles);
-    // LabelText.cpp.
-    static LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT LabelMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    const TextDrawing& LabelDrawing() const;
-    int MeantTextWidth() const;
-    void PaintLabel(HDC dc) const;
+    // The buttons: Enter presses the focused one, else the default one; the focused push
+    // button looks like the default one, and with no button focused the Default one does.
+    virtual bool IsButton() const { return false; }
+    virtual bool IsDefault() const { return false; }
+    virtual void ShowAsDefault(HWND /*focusedButton*/) {}
+
+protected:
+    ControlWindow(FormWindow& form, TControl& control);
+    // Makes the system window, in the styles every control has and those of its kind; the
+    // constructor of each kind calls it first.
+    void Create(const char* windowClass, DWORD kindStyle);
+
+    FormWindow& Form() const { return form_; }
+    // The control's own font, else the form's.
+    HFONT Font() const;
+    void ApplyFont(bool redraw);
+    void ApplyBounds();
+    // The text screen readers announce: what the control's window holds. A control that draws
+    // no text of its own (a picture button, a picture, a bevel) carries its hint there.
+    virtual std::string WindowText() const;
+    std::string CaptionOrHint() const;
+    // The width the window has; the layout's, unless the kind sizes itself.
+    virtual int Width() const;
+    virtual void TextChanged();
+    virtual void FontChanged() { ApplyFont(true); }
+    virtual void PictureChanged() {}
+
+private:
+    RECT Bounds() const;
 
     FormWindow& form_;
     TControl& control_;
-    Kind kind_;
-    ColorBrush brush_;
     UniqueFont ownFont_;
-    std::optional<Picture> picture_;
-    WNDPROC systemLabelProc_ = nullptr;
-    mutable std::optional<std::pair<std::string, TextDrawing>> drawing_; // for the caption and font it names
-    mutable TFont drawingFont_;
     UniqueWindow hwnd_; // last, so it goes first
 };
 

@@ -6,12 +6,11 @@ namespace platform::win32 {
 
 void LimitDllSearch()
 {
-    constexpr DWORD kSystemFolderOnly = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
     const NewerCalls& calls = Newer();
-    if (calls.SetDefaultDllDirectories && calls.SetDefaultDllDirectories(kSystemFolderOnly))
+    if (calls.SetDefaultDllDirectories && calls.SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
         return;
     if (calls.SetDllDirectoryA)
-        calls.SetDllDirectoryA("");
+        calls.SetDllDirectoryA(""); // an empty folder: the current one leaves the search
 }
 
 } // namespace platform::win32

@@ -6,15 +6,11 @@
 
 namespace platform::win32::dpi {
 
-inline constexpr int kDesign = 96; // the layouts' pixels
-
 // The system's DPI: that of the primary screen when the program started.
 int System();
 // The DPI of the monitor a window is on; the system's where the system cannot tell.
 int ForWindow(HWND hwnd);
 // A system metric (icon sizes) at a DPI; the system's own where it has no metrics per DPI.
 int SystemMetric(int index, int dpi);
-// A length in the layouts' pixels at a DPI.
-inline int Scale(int value, int dpi) { return ::MulDiv(value, dpi, kDesign); }
 
 } // namespace platform::win32::dpi

@@ -10,6 +10,7 @@
 #include "platform/FontChoice.h"
 #include "platform/Form.h"
 #include "platform/win32/Dpi.h"
+#include "platform/win32/SystemFont.h"
 
 namespace platform::win32 {
 namespace {
@@ -27,9 +28,7 @@ constexpr int kDesignTextHeight = 13;
 
 UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int charset, int width = 0)
 {
-    UniqueFont font(::CreateFontA(-charHeight, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                  static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+    UniqueFont font(CreateSystemFont(face.c_str(), charHeight, width, bold ? FW_BOLD : FW_NORMAL, charset));
     if (!font)
         throw EOutOfResources("The font \"" + face + "\" cannot be made");
     return font;
@@ -37,8 +36,8 @@ UniqueFont MakeFace(const std::string& face, int charHeight, bool bold, int char
 
 int TextWidth(HFONT font, const std::string& text)
 {
-    ScreenDc screen;
-    Selection selected(screen.Get(), font);
+    const ScreenDc screen = OpenScreenDc();
+    const Selection selected = Select(screen.Get(), font);
     SIZE extent{};
     ::GetTextExtentPoint32A(screen.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
     return extent.cx;
@@ -46,8 +45,8 @@ int TextWidth(HFONT font, const std::string& text)
 
 int CharHeight(HFONT font)
 {
-    ScreenDc screen;
-    Selection selected(screen.Get(), font);
+    const ScreenDc screen = OpenScreenDc();
+    const Selection selected = Select(screen.Get(), font);
     TEXTMETRICA metrics{};
     return ::GetTextMetricsA(screen.Get(), &metrics) ? metrics.tmHeight - metrics.tmInternalLeading : 0;
 }
@@ -65,8 +64,8 @@ long Ink(HFONT font)
     MemoryDc dc(::CreateCompatibleDC(nullptr));
     if (!dib || !dc || !bits)
         return 0;
-    Selection bitmap(dc.Get(), dib.Get());
-    Selection selected(dc.Get(), font);
+    const Selection bitmap = Select(dc.Get(), dib.Get());
+    const Selection selected = Select(dc.Get(), font);
     const auto pixels = static_cast<uint32_t*>(bits);
     std::memset(pixels, 0xFF, sizeof(uint32_t) * kWidth * kHeight);
     ::SetTextColor(dc.Get(), RGB(0, 0, 0));
@@ -96,8 +95,8 @@ Made Measure(const std::string& face, int charHeight, bool bold, int charset)
     made.asked = charHeight;
     UniqueFont font = MakeFace(face, charHeight, bold, charset);
     {
-        ScreenDc screen;
-        Selection selected(screen.Get(), font.Get());
+        const ScreenDc screen = OpenScreenDc();
+        const Selection selected = Select(screen.Get(), font.Get());
         TEXTMETRICA metrics{};
         char name[LF_FACESIZE] = {};
         if (::GetTextMetricsA(screen.Get(), &metrics)) {
@@ -209,11 +208,6 @@ const Fonts::Choice& Fonts::Choose(const TFont& font, const FontDesign& design) 
     return chosen_.emplace(key, choice).first->second;
 }
 
-const std::string& Fonts::Face(const TFont& font, const FontDesign& design) const
-{
-    return Choose(font, design).face;
-}
-
 UniqueFont Fonts::Make(const TFont& font, const FontDesign& design) const
 {
     const Choice& choice = Choose(font, design);
@@ -249,9 +243,9 @@ int Fonts::TextHeight(const std::string& face, int charHeight, int dpi) const
     // Measured with the font the choice makes, when that is the named face.
     TFont font;
     font.Name = face;
-    font.Height = dpi::Scale(charHeight, dpi);
-    font.Charset = DEFAULT_CHARSET;
-    const Choice& choice = Choose(font, {charHeight, dpi, dpi::kDesign});
+    font.Height = ScaleToDpi(charHeight, dpi);
+    font.Charset = kDefaultCharset;
+    const Choice& choice = Choose(font, {charHeight, dpi, kDesignDpi});
     return LayoutTextHeight(kDesignTextHeight, dpi, choice.named ? &choice.textHeight : nullptr);
 }
 

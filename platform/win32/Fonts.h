@@ -45,8 +45,6 @@ public:
     // The text height (tmHeight) of a layout's font designed at a text height of 13 pixels and
     // a character height at 96 dpi, at the given DPI; the bounds of a form are scaled by it / 13.
     int TextHeight(const std::string& face, int charHeight, int dpi) const;
-    // The face a font is made with.
-    const std::string& Face(const TFont& font, const FontDesign& design) const;
     TextDrawing Drawing(const TFont& font, const FontDesign& design, const std::string& text) const;
 
 private:

@@ -13,10 +13,6 @@
 namespace platform::win32 {
 namespace {
 
-#ifndef WM_DPICHANGED
-constexpr UINT WM_DPICHANGED = 0x02E0;
-#endif
-
 // bsSingle: caption, system menu and minimise button, no maximise, a fixed frame.
 // bsDialog: a dialog frame whose caption holds only the close button, and no icon.
 DWORD StyleOf(const TForm& form)
@@ -257,14 +253,9 @@ void FormWindow::PressButton()
 {
     ControlWindow* target = Find(::GetFocus());
     if (!target || !target->IsButton()) {
-        target = nullptr;
-        for (ControlWindow* c : controls_) {
-            auto* button = dynamic_cast<TButton*>(&c->Control());
-            if (button && button->Default()) {
-                target = c;
-                break;
-            }
-        }
+        const auto isDefault = std::find_if(controls_.begin(), controls_.end(),
+                                            [](const ControlWindow* c) { return c->IsDefault(); });
+        target = isDefault != controls_.end() ? *isDefault : nullptr;
     }
     if (target)
         target->Control().UserClick();
@@ -272,13 +263,8 @@ void FormWindow::PressButton()
 
 void FormWindow::ShowDefault(HWND focusedButton)
 {
-    for (ControlWindow* c : controls_) {
-        if (!c->IsPushButton())
-            continue;
-        const bool asDefault = focusedButton ? c->Handle() == focusedButton
-                                             : static_cast<const TButton&>(c->Control()).Default();
-        c->ShowAsDefault(asDefault);
-    }
+    for (ControlWindow* c : controls_)
+        c->ShowAsDefault(focusedButton);
 }
 
 bool FormWindow::DialogKey(const MSG& msg)
@@ -297,21 +283,14 @@ bool FormWindow::DialogKey(const MSG& msg)
     }
 }
 
-LRESULT CALLBACK FormWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+WNDPROC FormWindow::Procedure()
 {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lp);
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self)
-        return ::DefWindowProcA(hwnd, msg, wp, lp);
-    try {
-        return self->Message(hwnd, msg, wp, lp);
-    } catch (...) {
-        self->ws_.Defer(std::current_exception());
-        return 0;
-    }
+    return &ObjectWindowProc<FormWindow, &FormWindow::Message>;
+}
+
+DeferredFailure& FormWindow::Failures() const
+{
+    return ws_.Failures();
 }
 
 LRESULT FormWindow::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -334,15 +313,8 @@ LRESULT FormWindow::Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         RestoreFocus();
         return 0;
     case WM_COMMAND:
-        if (ControlWindow* c = Find(reinterpret_cast<HWND>(lp)); c && c->IsButton()) {
-            switch (HIWORD(wp)) {
-            case BN_CLICKED: c->Control().UserClick(); break;
-            case BN_SETFOCUS: ShowDefault(c->Handle()); break;
-            case BN_KILLFOCUS: ShowDefault(nullptr); break;
-            default: break;
-            }
+        if (ControlWindow* c = Find(reinterpret_cast<HWND>(lp)); c && c->Command(HIWORD(wp)))
             return 0;
-        }
         break;
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);

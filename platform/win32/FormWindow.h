@@ -3,9 +3,11 @@
 // application-level window, created hidden, with a client area of exactly the form's size.
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/win32/Colors.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Icons.h"
+#include "platform/win32/SystemCallbacks.h"
 #include "platform/win32/Win32Window.h"
 
 namespace platform {
@@ -39,13 +41,18 @@ public:
     void Remove(ControlWindow* control);
     // A control that may hold the focus is being disabled or hidden.
     void Releasing(HWND control);
+    // A focused button is the one Enter presses, and a focused push button looks it; with
+    // no button focused the Default button is.
+    void ShowDefault(HWND focusedButton);
 
     // The form's keys, taken before the focused window sees them: Tab and Shift+Tab move
     // through the enabled tab stops in tab order, Enter presses the focused or the default
     // button, Esc does nothing (no form has a cancel button). True when the key was taken.
     bool DialogKey(const MSG& msg);
 
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    // The window procedure of the form class.
+    static WNDPROC Procedure();
+    DeferredFailure& Failures() const;
 
 private:
     LRESULT Message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -57,9 +64,6 @@ private:
     void MoveFocus(bool backward);
     void PressButton();
     void RestoreFocus();
-    // A focused button is the one Enter presses, and a focused push button looks it; with
-    // no button focused the Default button is.
-    void ShowDefault(HWND focusedButton);
 
     Win32WindowSystem& ws_;
     TForm& form_;
@@ -68,7 +72,7 @@ private:
     IconPair icons_;
     std::vector<ControlWindow*> controls_;
     int nextId_ = 100;
-    int dpi_ = 96; // of the monitor the window is on
+    int dpi_ = kDesignDpi; // of the monitor the window is on
     HWND focus_ = nullptr; // the control to focus when the form is next activated
     UniqueWindow hwnd_;    // last, so it goes first
 };

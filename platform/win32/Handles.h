@@ -1,90 +1,59 @@
 #pragma once
 // Owners of system handles: each frees its handle once, when it goes.
-#include <utility>
-
+#include "platform/Owned.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::win32 {
 
-template <class H, class Free>
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(H handle) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept
-    {
-        if (this != &other)
-            Reset(other.Release());
-        return *this;
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { Reset(); }
-
-    H Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    H Release() { return std::exchange(handle_, nullptr); }
-    void Reset(H handle = nullptr)
-    {
-        if (handle_)
-            Free{}(handle_);
-        handle_ = handle;
-    }
-
-private:
-    H handle_ = nullptr;
+// The policies of the backend's handles (platform/Owned.h).
+struct WindowPolicy {
+    using Handle = HWND;
+    void Free(HWND h) const { ::DestroyWindow(h); }
+};
+template <class H>
+struct GdiObjectPolicy {
+    using Handle = H;
+    void Free(H h) const { ::DeleteObject(h); }
+};
+struct IconPolicy {
+    using Handle = HICON;
+    void Free(HICON h) const { ::DestroyIcon(h); }
+};
+struct MemoryDcPolicy {
+    using Handle = HDC;
+    void Free(HDC h) const { ::DeleteDC(h); }
+};
+struct ScreenDcPolicy {
+    using Handle = HDC;
+    void Free(HDC h) const { ::ReleaseDC(nullptr, h); }
+};
+// The handle is the object that was selected before; freeing selects it again.
+struct SelectionPolicy {
+    using Handle = HGDIOBJ;
+    HDC dc = nullptr;
+    void Free(HGDIOBJ previous) const { ::SelectObject(dc, previous); }
 };
 
-struct DestroyWindowFree {
-    void operator()(HWND h) const { ::DestroyWindow(h); }
-};
-struct DeleteObjectFree {
-    void operator()(HGDIOBJ h) const { ::DeleteObject(h); }
-};
-struct DestroyIconFree {
-    void operator()(HICON h) const { ::DestroyIcon(h); }
-};
-struct DeleteDcFree {
-    void operator()(HDC h) const { ::DeleteDC(h); }
-};
-
-using UniqueWindow = UniqueHandle<HWND, DestroyWindowFree>;
-using UniqueFont = UniqueHandle<HFONT, DeleteObjectFree>;
-using UniqueBitmap = UniqueHandle<HBITMAP, DeleteObjectFree>;
-using UniqueBrush = UniqueHandle<HBRUSH, DeleteObjectFree>;
-using UniqueIcon = UniqueHandle<HICON, DestroyIconFree>;
-using MemoryDc = UniqueHandle<HDC, DeleteDcFree>;
+using UniqueWindow = Owned<WindowPolicy>;
+using UniqueFont = Owned<GdiObjectPolicy<HFONT>>;
+using UniqueBitmap = Owned<GdiObjectPolicy<HBITMAP>>;
+using UniqueBrush = Owned<GdiObjectPolicy<HBRUSH>>;
+using UniqueIcon = Owned<IconPolicy>;
+using MemoryDc = Owned<MemoryDcPolicy>;
+using ScreenDc = Owned<ScreenDcPolicy>;
+using Selection = Owned<SelectionPolicy>;
 
 // The screen's device context, for measuring.
-class ScreenDc {
-public:
-    ScreenDc() : dc_(::GetDC(nullptr)) {}
-    ~ScreenDc()
-    {
-        if (dc_)
-            ::ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC Get() const { return dc_; }
+inline ScreenDc OpenScreenDc()
+{
+    return ScreenDc(::GetDC(nullptr));
+}
 
-private:
-    HDC dc_;
-};
-
-// Selects an object into a device context and puts the previous one back.
-class Selection {
-public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
-    ~Selection() { ::SelectObject(dc_, previous_); }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
+// Selects an object into a device context until the selection goes.
+inline Selection Select(HDC dc, HGDIOBJ object)
+{
+    return Selection({dc}, ::SelectObject(dc, object));
+}
 
 // A registered window class, unregistered when it goes (after its windows).
 class WindowClass {

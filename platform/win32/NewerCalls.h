@@ -7,21 +7,23 @@
 
 namespace platform::win32 {
 
+// Each of the type the system's headers declare: decltype reads the declaration and refers
+// to nothing, so the program imports none of them.
 struct NewerCalls {
     // USER32, Windows 10 1607: the DPI of each window and the metrics at a DPI. Without them
     // every window is at the system's DPI, which is the only one such a system has.
-    UINT(WINAPI* GetDpiForWindow)(HWND) = nullptr;
-    HANDLE(WINAPI* GetThreadDpiAwarenessContext)() = nullptr;
-    int(WINAPI* GetAwarenessFromDpiAwarenessContext)(HANDLE) = nullptr;
-    int(WINAPI* GetSystemMetricsForDpi)(int, UINT) = nullptr;
+    decltype(&::GetDpiForWindow) GetDpiForWindow = nullptr;
+    decltype(&::GetThreadDpiAwarenessContext) GetThreadDpiAwarenessContext = nullptr;
+    decltype(&::GetAwarenessFromDpiAwarenessContext) GetAwarenessFromDpiAwarenessContext = nullptr;
+    decltype(&::GetSystemMetricsForDpi) GetSystemMetricsForDpi = nullptr;
     // KERNEL32: Windows 8 (7 and Vista with an update), and XP SP1: which folders later
     // loads of DLLs search. Without both, the system's own order stands.
-    BOOL(WINAPI* SetDefaultDllDirectories)(DWORD) = nullptr;
-    BOOL(WINAPI* SetDllDirectoryA)(LPCSTR) = nullptr;
+    decltype(&::SetDefaultDllDirectories) SetDefaultDllDirectories = nullptr;
+    decltype(&::SetDllDirectoryA) SetDllDirectoryA = nullptr;
     // KERNEL32, Server 2003 and Vista: whether a program search takes in the current folder.
     // Systems with it also honour NoDefaultCurrentDirectoryInExePath; without it (2000, XP)
     // the program's own folder is made the current one while a program is started.
-    BOOL(WINAPI* NeedCurrentDirectoryForExePathA)(LPCSTR) = nullptr;
+    decltype(&::NeedCurrentDirectoryForExePathA) NeedCurrentDirectoryForExePathA = nullptr;
 };
 
 // Looked up at the first use, then kept for the process.

@@ -45,7 +45,7 @@ Picture::Picture(HINSTANCE instance, const std::string& name)
     std::vector<uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     BITMAPINFO info = TopDown32(width_, height_);
     {
-        ScreenDc screen;
+        const ScreenDc screen = OpenScreenDc();
         if (::GetDIBits(screen.Get(), image_.Get(), 0, static_cast<UINT>(height_), pixels.data(), &info,
                         DIB_RGB_COLORS) != height_)
             Unreadable(name);
@@ -81,7 +81,7 @@ void Picture::Draw(HDC dc, const RECT& dest, bool transparent) const
     const int w = dest.right - dest.left, h = dest.bottom - dest.top;
     const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
     if (!transparent) {
-        Selection selected(source.Get(), image_.Get());
+        const Selection selected = Select(source.Get(), image_.Get());
         ::StretchBlt(dc, dest.left, dest.top, w, h, source.Get(), 0, 0, width_, height_, SRCCOPY);
     } else {
         // A monochrome source paints its 0 bits in the text colour and its 1 bits in the
@@ -89,11 +89,11 @@ void Picture::Draw(HDC dc, const RECT& dest, bool transparent) const
         const COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
         const COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
         {
-            Selection selected(source.Get(), mask_.Get());
+            const Selection selected = Select(source.Get(), mask_.Get());
             ::StretchBlt(dc, dest.left, dest.top, w, h, source.Get(), 0, 0, width_, height_, SRCAND);
         }
         {
-            Selection selected(source.Get(), sprite_.Get());
+            const Selection selected = Select(source.Get(), sprite_.Get());
             ::StretchBlt(dc, dest.left, dest.top, w, h, source.Get(), 0, 0, width_, height_, SRCPAINT);
         }
         ::SetTextColor(dc, oldText);

@@ -2,6 +2,7 @@
 // A bitmap resource of the program, drawn with the colour of its bottom-left pixel
 // transparent when asked. Drawn with masks (SRCAND, then SRCPAINT) so the program needs no
 // library beyond GDI32.
+#include <optional>
 #include <string>
 
 #include "platform/Geometry.h"
@@ -24,5 +25,13 @@ private:
     UniqueBitmap mask_;   // monochrome: 1 where the picture is transparent
     UniqueBitmap sprite_; // the image, black where it is transparent
 };
+
+// The named picture; none for no name.
+inline std::optional<Picture> LoadPicture(HINSTANCE instance, const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    return std::optional<Picture>(std::in_place, instance, name);
+}
 
 } // namespace platform::win32

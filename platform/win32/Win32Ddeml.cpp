@@ -36,7 +36,7 @@ static_assert(dde::kDmlErrNoError == DMLERR_NO_ERROR && dde::kDmlErrAdvAckTimeou
               dde::kDmlErrUnadvAckTimeout == DMLERR_UNADVACKTIMEOUT &&
               dde::kDmlErrUnfoundQueueId == DMLERR_UNFOUND_QUEUE_ID);
 static_assert(dde::kCfText == CF_TEXT && dde::kCpWinAnsi == CP_WINANSI && dde::kTimeoutAsync == TIMEOUT_ASYNC &&
-              dde::kQidSync == QID_SYNC && dde::kSwShowMinNoActive == SW_SHOWMINNOACTIVE);
+              dde::kQidSync == QID_SYNC);
 
 // The portable context is the library's, member for member.
 static_assert(sizeof(dde::ConvContext) == sizeof(CONVCONTEXT));
@@ -97,12 +97,8 @@ dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, 
     }
     if (!callback_)
         return nullptr;
-    try {
-        return callback_(type, format, conv, hsz1, hsz2, data, data1, data2);
-    } catch (...) {
-        // Nothing may unwind through the library's frames.
-        return nullptr;
-    }
+    return CalledBySystem(failures_, dde::HData{nullptr},
+                          [&] { return callback_(type, format, conv, hsz1, hsz2, data, data1, data2); });
 }
 
 uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd)
@@ -208,11 +204,6 @@ dde::HData Win32Ddeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::
     if (result)
         *result = static_cast<uint32_t>(status);
     return As<dde::HData>(answer);
-}
-
-uint32_t Win32Ddeml::GetLastError(dde::InstanceId instance)
-{
-    return DdeGetLastError(instance);
 }
 
 uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)

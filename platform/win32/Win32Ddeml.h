@@ -1,13 +1,15 @@
 #pragma once
 // The DDEML seam on the system's DDE Management Library (USER32) and WinExec (KERNEL32).
 #include "platform/Ddeml.h"
+#include "platform/win32/SystemCallbacks.h"
 
 namespace platform::win32 {
 
-// One per process: the library's callback reaches the instance that set it up.
+// One per process: the library's callback reaches the instance that set it up. A failure in
+// the callback is kept in `failures` for the loop (the window system's).
 class Win32Ddeml : public dde::Ddeml {
 public:
-    Win32Ddeml() = default;
+    explicit Win32Ddeml(DeferredFailure& failures) : failures_(failures) {}
     ~Win32Ddeml() override;
     Win32Ddeml(const Win32Ddeml&) = delete;
     Win32Ddeml& operator=(const Win32Ddeml&) = delete;
@@ -27,7 +29,6 @@ public:
     bool FreeDataHandle(dde::HData data) override;
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
-    uint32_t GetLastError(dde::InstanceId instance) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
 private:
@@ -35,6 +36,7 @@ private:
     dde::HData Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
                        dde::HData data, uintptr_t data1, uintptr_t data2);
 
+    DeferredFailure& failures_;
     dde::Callback callback_;
     dde::InstanceId instance_ = 0;
 };

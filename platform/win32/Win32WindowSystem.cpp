@@ -8,8 +8,13 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
-#include "platform/win32/ControlWindow.h"
+#include "platform/Controls.h"
+#include "platform/win32/BevelWindow.h"
+#include "platform/win32/ButtonWindows.h"
 #include "platform/win32/FormWindow.h"
+#include "platform/win32/LabelWindow.h"
+#include "platform/win32/PictureWindow.h"
+#include "platform/win32/StatusBarWindow.h"
 
 namespace platform::win32 {
 namespace {
@@ -32,14 +37,25 @@ WNDCLASSEXA ClassOf(HINSTANCE instance, const char* name, WNDPROC proc)
     return wc;
 }
 
+// The window of each kind of control, on its form's.
+template <class Window, class Control>
+std::unique_ptr<NativeWindow> MakeControlWindow(Control& control, TForm& parent)
+{
+    auto* form = dynamic_cast<FormWindow*>(parent.Native());
+    if (!form)
+        throw EInvalidOperation("The form of " + control.Name() + " has no window");
+    return std::make_unique<Window>(*form, control);
+}
+
 } // namespace
 
 Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    appClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kApplicationClass, AppProc));
-    formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Proc));
+    const WNDPROC appProc = ObjectWindowProc<Win32WindowSystem, &Win32WindowSystem::AppMessage>;
+    appClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kApplicationClass, appProc));
+    formClass_ = std::make_unique<WindowClass>(instance, ClassOf(instance, kFormClass, FormWindow::Procedure()));
     icons_ = LoadIconPair(instance, kIconName, dpi::System());
     appWindow_ = MakeApplicationWindow();
 }
@@ -83,25 +99,13 @@ FormWindow* Win32WindowSystem::FindForm(HWND hwnd) const
     return nullptr;
 }
 
-void Win32WindowSystem::Defer(std::exception_ptr failure)
-{
-    if (!deferred_)
-        deferred_ = std::move(failure);
-}
-
-void Win32WindowSystem::RaiseDeferred()
-{
-    if (deferred_)
-        std::rethrow_exception(std::exchange(deferred_, nullptr));
-}
-
 // The loop. Nested loops (a modal form, a message box) take the quit message for
 // themselves; the outer loops then end through their own done(), which checks that the
 // application is terminated.
 bool Win32WindowSystem::RunLoop(const std::function<bool()>& done)
 {
     for (;;) {
-        RaiseDeferred();
+        failures_.RaiseKept();
         if (done())
             return false;
         MSG msg;
@@ -221,12 +225,34 @@ std::unique_ptr<NativeWindow> Win32WindowSystem::CreateFormWindow(TForm& form)
     return std::make_unique<FormWindow>(*this, form);
 }
 
-std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TControl& control, TForm& parent)
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TLabel& label, TForm& parent)
 {
-    auto* form = dynamic_cast<FormWindow*>(parent.Native());
-    if (!form)
-        throw EInvalidOperation("The form of " + control.Name() + " has no window");
-    return std::make_unique<ControlWindow>(*form, control);
+    return MakeControlWindow<LabelWindow>(label, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TBevel& bevel, TForm& parent)
+{
+    return MakeControlWindow<BevelWindow>(bevel, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TStatusBar& bar, TForm& parent)
+{
+    return MakeControlWindow<StatusBarWindow>(bar, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TButton& button, TForm& parent)
+{
+    return MakeControlWindow<PushButtonWindow>(button, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TBitBtn& button, TForm& parent)
+{
+    return MakeControlWindow<GlyphButtonWindow>(button, parent);
+}
+
+std::unique_ptr<NativeWindow> Win32WindowSystem::CreateControlWindow(TImage& image, TForm& parent)
+{
+    return MakeControlWindow<PictureWindow>(image, parent);
 }
 
 TForm* Win32WindowSystem::ActiveForm() const
@@ -263,23 +289,6 @@ void Win32WindowSystem::Restore()
     std::function<void()> restore = std::exchange(onRestore_, nullptr);
     if (restore)
         restore();
-}
-
-LRESULT CALLBACK Win32WindowSystem::AppProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lp);
-        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32WindowSystem*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self)
-        return ::DefWindowProcA(hwnd, msg, wp, lp);
-    try {
-        return self->AppMessage(hwnd, msg, wp, lp);
-    } catch (...) {
-        self->Defer(std::current_exception());
-        return 0;
-    }
 }
 
 LRESULT Win32WindowSystem::AppMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)

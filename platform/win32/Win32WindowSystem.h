@@ -3,7 +3,6 @@
 // and posted work on the application-level window, forms and controls as system windows.
 // Everything is called on the thread that made it.
 #include <deque>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/win32/Fonts.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Icons.h"
+#include "platform/win32/SystemCallbacks.h"
 
 namespace platform::win32 {
 
@@ -41,7 +41,12 @@ public:
     int Dpi() const override;
     std::string LoadLayout(const std::string& formName) const override;
     std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override;
-    std::unique_ptr<NativeWindow> CreateControlWindow(TControl& control, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TLabel& label, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBevel& bevel, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TStatusBar& bar, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TButton& button, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TBitBtn& button, TForm& parent) override;
+    std::unique_ptr<NativeWindow> CreateControlWindow(TImage& image, TForm& parent) override;
     TForm* ActiveForm() const override;
     void TitleChanged(const std::string& title) override;
     void MinimizeApplication(std::function<void()> onRestore) override;
@@ -60,16 +65,13 @@ public:
     void Register(FormWindow* form) { forms_.push_back(form); }
     void Unregister(FormWindow* form);
     FormWindow* FindForm(HWND hwnd) const;
-    // A failure inside a window procedure cannot pass through the system's code; it is kept
-    // and raised again by the loop that dispatched the message.
-    void Defer(std::exception_ptr failure);
+    // Where the program's code that the system calls keeps its failure for the loop.
+    DeferredFailure& Failures() { return failures_; }
 
 private:
-    static LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT AppMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     UniqueWindow MakeApplicationWindow();
     bool PreTranslate(const MSG& msg);
-    void RaiseDeferred();
     void Tick(TimerId id);
     void RunPosted();
     void Restore();
@@ -86,7 +88,7 @@ private:
     std::function<void()> onRestore_;
     std::function<void()> onEndSession_;
     std::vector<FormWindow*> forms_;
-    std::exception_ptr deferred_;
+    DeferredFailure failures_;
     Fonts fonts_;
 };
 

@@ -81,7 +81,7 @@ void ShowingFailures(Fn&& fn)
 void Run(HINSTANCE instance, int showCmd)
 {
     platform::win32::Win32WindowSystem ws(instance);
-    platform::win32::Win32Ddeml ddeml;
+    platform::win32::Win32Ddeml ddeml(ws.Failures());
     ApplicationObject app(ws, showCmd);
     // Log-off or shut-down while the program runs: the same exit sequence, then the process
     // ends from inside the message handling.

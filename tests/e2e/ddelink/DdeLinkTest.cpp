@@ -68,7 +68,8 @@ protected:
     bool Link() { return conv->SetLink(gamelink::kService, gamelink::kTopic); }
 
     platform::testing::VirtualWindowSystem ws;
-    platform::win32::Win32Ddeml ddeml;
+    platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
+    platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::optional<StandIn> standIn;
     TDdeClientConvFix* conv = nullptr;
     std::vector<std::string> events;

@@ -41,7 +41,7 @@ constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAw
 
 int systemDpi()
 {
-    return ::GetDeviceCaps(platform::win32::ScreenDc().Get(), LOGPIXELSY);
+    return ::GetDeviceCaps(platform::win32::OpenScreenDc().Get(), LOGPIXELSY);
 }
 
 int scaled(int value, int textHeight)
@@ -68,8 +68,9 @@ HWND hwndOf(const platform::TForm* form)
 int charHeightOf(HWND control)
 {
     const auto font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
-    platform::win32::ScreenDc screen;
-    platform::win32::Selection selected(screen.Get(), font ? font : ::GetStockObject(SYSTEM_FONT));
+    const platform::win32::ScreenDc screen = platform::win32::OpenScreenDc();
+    const platform::win32::Selection selected =
+        platform::win32::Select(screen.Get(), font ? font : ::GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics{};
     ::GetTextMetricsA(screen.Get(), &metrics);
     return metrics.tmHeight - metrics.tmInternalLeading;
@@ -110,7 +111,8 @@ protected:
         ws.reset();
     }
 
-    platform::win32::Win32Ddeml ddeml;
+    platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
+    platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::unique_ptr<platform::win32::Win32WindowSystem> ws;
 };
 

@@ -1,10 +1,12 @@
 // The real message loop: posted work, timers, nested modal loops, the end of the loop, the
-// standard error display from a failing tick, and the minimised start.
+// standard error display from a failing tick, a failure inside a window procedure, and the
+// minimised start.
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RefusedFonts.h"
 #include "Win32Fixture.h"
 #include "platform/Exceptions.h"
 #include "platform/Timer.h"
@@ -233,6 +235,61 @@ TEST_F(Win32Loop, AFailingTickShowsOneErrorBoxAndTheTimerKeepsTicking)
     EXPECT_GT(whileOpen, 0);
     EXPECT_TRUE(::IsWindowEnabled(form));
     EXPECT_EQ(ws->ActiveForm(), probe);
+}
+
+// What a loop raises when it next runs; empty when nothing.
+std::string Raised(Win32Fixture& f)
+{
+    try {
+        f.RunUntil([] { return true; });
+    } catch (const platform::Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+// Fonts the system refuses while it has called the program: the label's procedure makes the
+// fonts of a new caption (the label paints its text itself), the form's those of a new DPI.
+// Neither failure may unwind through the system's frames: both reach the loop, which raises
+// it once the dispatch is behind it, and the windows and the loop go on.
+TEST_F(Win32Loop, AFontRefusedInsideAWindowProcedureIsRaisedByTheLoopWhichRunsOn)
+{
+    probe->Show();
+    Settle();
+    const platform::TLabel& label = *probe->lblStatus;
+    // The system's way, the label would make no font of its own; Wine has no bitmap strike of
+    // its bold face at 19 pixels.
+    ASSERT_FALSE(ws->FontFaces()
+                     .Drawing(label.Font(), platform::win32::DesignOf(*probe, label), "Probe is Active")
+                     .systemWay);
+    RECT suggested{};
+    ::GetWindowRect(Hwnd(probe), &suggested);
+    struct Case {
+        const char* where;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"the label's procedure", [&] { probe->lblStatus->SetCaption("Probe is Active"); }},
+        {"the form's procedure",
+         [&] {
+             ::SendMessageA(Hwnd(probe), WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const int refusedBefore = refusedfonts::Refused();
+        {
+            refusedfonts::Refusing refusing;
+            EXPECT_NO_THROW(c.call());
+        }
+        EXPECT_GT(refusedfonts::Refused(), refusedBefore);
+        EXPECT_EQ(Raised(*this), "The font \"MS Sans Serif\" cannot be made");
+        EXPECT_EQ(Raised(*this), "");
+        Settle();
+        EXPECT_TRUE(::IsWindowVisible(Hwnd(probe)));
+    }
+    probe->lblStatus->SetCaption("Probe Lost Connection");
+    EXPECT_EQ(Text(Hwnd(probe->lblStatus)), "Probe Lost Connection");
 }
 
 BOOL CALLBACK NoteVisibleApplicationWindow(HWND h, LPARAM out)

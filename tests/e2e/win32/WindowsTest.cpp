@@ -127,7 +127,7 @@ TEST_F(Win32Windows, ControlStylesFollowTheirSettings)
 
 TEST_F(Win32Windows, FontsHaveTheLayoutsCharacterHeightsAndNothingIsScaledAt96Dpi)
 {
-    ASSERT_EQ(::GetDeviceCaps(platform::win32::ScreenDc().Get(), LOGPIXELSY), 96);
+    ASSERT_EQ(::GetDeviceCaps(platform::win32::OpenScreenDc().Get(), LOGPIXELSY), 96);
     EXPECT_EQ(ws->TextHeight("MS Sans Serif", 11), 13);
 
     struct Case {
@@ -144,7 +144,6 @@ TEST_F(Win32Windows, FontsHaveTheLayoutsCharacterHeightsAndNothingIsScaledAt96Dp
         ASSERT_TRUE(::GetObjectA(font, sizeof lf, &lf));
         EXPECT_EQ(lf.lfHeight, c.height);
         EXPECT_EQ(lf.lfWeight, c.weight);
-        EXPECT_STREQ(lf.lfFaceName, ws->FontFaces().Face(c.control->Font(), platform::win32::DesignOf(*c.control->ParentForm(), *c.control)).c_str());
         // Where the named face gives the asked size and weight it is the one used.
         if (c.weight == FW_NORMAL) {
             EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
