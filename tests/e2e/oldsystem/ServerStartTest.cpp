@@ -10,6 +10,7 @@
 
 #include "OldSystem.h"
 #include "platform/Ddeml.h"
+#include "platform/ShowCommands.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Ddeml.h"
 #include "tests/e2e/driver/Paths.h"
@@ -98,13 +99,14 @@ protected:
     e2e::TempFolder start_{"nestwatch-start"}; // the folder the player started the program from
     std::string log_;
     char before_[MAX_PATH] = {};
-    platform::win32::Win32Ddeml ddeml;
+    platform::win32::DeferredFailure ddeFailures;
+    platform::win32::Win32Ddeml ddeml{ddeFailures};
 };
 
 TEST_F(OldSystemServerStart, ServerOnlyInTheStartFolderIsNotStarted)
 {
     const Planted inStartFolder(start_.path());
-    const uint32_t result = ddeml.WinExec(kCommand, platform::dde::kSwShowMinNoActive);
+    const uint32_t result = ddeml.WinExec(kCommand, platform::kSwShowMinNoActive);
     std::printf("%s: a vivarium.exe in the start folder only: WinExec gives %u\n", oldsystem::Name().c_str(),
                 result);
     EXPECT_LT(result, platform::dde::kWinExecFirstSuccess) << "a server was started";
@@ -118,7 +120,7 @@ TEST_F(OldSystemServerStart, ServerBesideTheProgramIsStartedInTheFolderTheSystem
 {
     const Planted inStartFolder(start_.path());
     const Planted beside(programFolder());
-    const uint32_t result = ddeml.WinExec(kCommand, platform::dde::kSwShowMinNoActive);
+    const uint32_t result = ddeml.WinExec(kCommand, platform::kSwShowMinNoActive);
     ASSERT_GE(result, platform::dde::kWinExecFirstSuccess);
     std::string image, began;
     ASSERT_TRUE(waitForProbe(image, began)) << "WinExec gave " << result << ", but the server wrote nothing";
