@@ -17,11 +17,11 @@ UniqueHandle killOnCloseJob()
     return job;
 }
 
-UniqueHandle inheritableNul()
+UniqueHandle inheritableFile(const std::string& path, DWORD disposition)
 {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return UniqueHandle(CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                                    OPEN_EXISTING, 0, nullptr));
+    return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &sa, disposition, 0, nullptr));
 }
 
 } // namespace
@@ -59,20 +59,26 @@ ChildProcess::ChildProcess(const StartOptions& options) : job_(killOnCloseJob())
 
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    UniqueHandle nul;
-    if (options.discardOutput) {
-        nul = inheritableNul();
+    UniqueHandle nul, output;
+    const bool ownHandles = options.discardOutput || !options.outputFile.empty();
+    if (ownHandles) {
+        nul = inheritableFile("NUL", OPEN_EXISTING);
         if (!nul)
             throw DriverError(lastErrorText("opening NUL"));
+        if (!options.discardOutput) {
+            output = inheritableFile(options.outputFile, CREATE_ALWAYS);
+            if (!output)
+                throw DriverError(lastErrorText("creating " + options.outputFile));
+        }
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = nul.get();
-        si.hStdOutput = nul.get();
-        si.hStdError = nul.get();
+        si.hStdOutput = output ? output.get() : nul.get();
+        si.hStdError = si.hStdOutput;
     }
     PROCESS_INFORMATION pi{};
     const char* dir = options.workingDir.empty() ? nullptr : options.workingDir.c_str();
-    if (!CreateProcessA(options.exe.c_str(), commandLine.data(), nullptr, nullptr, options.discardOutput,
-                        CREATE_SUSPENDED, nullptr, dir, &si, &pi))
+    if (!CreateProcessA(options.exe.c_str(), commandLine.data(), nullptr, nullptr, ownHandles, CREATE_SUSPENDED,
+                        nullptr, dir, &si, &pi))
         throw DriverError(lastErrorText("starting " + options.exe));
     process_ = UniqueHandle(pi.hProcess);
     UniqueHandle thread(pi.hThread);

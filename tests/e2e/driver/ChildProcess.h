@@ -17,6 +17,7 @@ struct StartOptions {
     std::vector<std::string> args;  // quoted as the C runtime splits them
     std::string workingDir;         // empty: the driver's own
     bool discardOutput = false;     // stdout and stderr to NUL
+    std::string outputFile;         // else, when set: stdout and stderr to this file (made anew)
 };
 
 class ChildProcess {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace e2e {
@@ -43,6 +45,22 @@ std::string joinPath(const std::string& folder, const std::string& name)
     if (folder.empty() || folder.back() == '\\' || folder.back() == '/')
         return folder + name;
     return folder + "\\" + name;
+}
+
+std::string programFolder()
+{
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder = exe;
+    return folder.erase(folder.find_last_of('\\'));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
 }
 
 void makeDirectories(const std::string& path)

@@ -8,6 +8,10 @@ namespace e2e {
 // path on drive Z:, which Wine maps to the Unix root; a Windows path stays as it is.
 std::string windowsPath(const std::string& path);
 std::string joinPath(const std::string& folder, const std::string& name);
+// The folder of the running program's exe (no trailing backslash).
+std::string programFolder();
+// The whole file, as it is; empty when it cannot be read.
+std::string readFile(const std::string& path);
 // Creates the folder and any missing parents; throws DriverError.
 void makeDirectories(const std::string& path);
 // Copies a file, replacing the target; throws DriverError.

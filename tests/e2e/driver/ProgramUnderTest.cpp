@@ -20,7 +20,7 @@ StartOptions copiedProgram(const TempFolder& folder, const std::string& exe, std
     for (const std::string& file : placement.besideExe)
         copyFile(file, joinPath(folder.path(), baseName(file)));
     const std::string& workingDir = placement.workingDir.empty() ? folder.path() : placement.workingDir;
-    return StartOptions{copy, std::move(args), workingDir, false};
+    return StartOptions{copy, std::move(args), workingDir, false, {}};
 }
 
 } // namespace

@@ -23,7 +23,7 @@ StandIn::StandIn(const std::string& exe, const std::string& logPath, std::vector
 {
     std::vector<std::string> args{"--log", logPath};
     args.insert(args.end(), options.begin(), options.end());
-    process_ = std::make_unique<ChildProcess>(StartOptions{exe, args, {}, true});
+    process_ = std::make_unique<ChildProcess>(StartOptions{exe, args, {}, true, {}});
     const bool started = waitUntil(
         [this] { return !eventsOfRun(readStandInLog(logPath_), pid()).empty() || !process_->running(); }, Ms(30000));
     if (!process_->running()) {

@@ -1,8 +1,8 @@
 #include "StandInLog.h"
 
+#include "Paths.h"
+
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace e2e {
 
@@ -40,10 +40,7 @@ StandInEvent parseStandInLine(std::string_view line)
 
 std::vector<StandInEvent> readStandInLog(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
+    const std::string text = readFile(path);
     std::vector<StandInEvent> events;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {

@@ -210,11 +210,7 @@ class CurrentFolderWithDll {
 public:
     CurrentFolderWithDll()
     {
-        char exe[MAX_PATH] = {};
-        ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-        probe_ = exe;
-        probe_.erase(probe_.find_last_of('\\') + 1);
-        probe_ += "nw_search_probe.dll";
+        probe_ = e2e::joinPath(e2e::programFolder(), "nw_search_probe.dll");
         char temp[MAX_PATH] = {};
         ::GetTempPathA(MAX_PATH, temp);
         folder_ = std::string(temp) + "nw-dll-search-" + std::to_string(::GetCurrentProcessId());

@@ -20,14 +20,6 @@ namespace {
 
 const char* const kCommand = "Vivarium Macro"; // as a failed link asks for the server
 
-std::string programFolder()
-{
-    char exe[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string folder = exe;
-    return folder.erase(folder.find_last_of('\\'));
-}
-
 std::string currentFolder()
 {
     char folder[MAX_PATH] = {};
@@ -49,7 +41,7 @@ class Planted {
 public:
     explicit Planted(const std::string& folder) : path_(e2e::joinPath(folder, "vivarium.exe"))
     {
-        e2e::copyFile(e2e::joinPath(programFolder(), "nw_start_probe.exe"), path_);
+        e2e::copyFile(e2e::joinPath(e2e::programFolder(), "nw_start_probe.exe"), path_);
     }
     ~Planted()
     {
@@ -72,7 +64,7 @@ class OldSystemServerStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        e2e::removeFile(e2e::joinPath(programFolder(), "vivarium.exe")); // left by a run cut short
+        e2e::removeFile(e2e::joinPath(e2e::programFolder(), "vivarium.exe")); // left by a run cut short
         log_ = e2e::joinPath(start_.path(), "started.txt");
         ::SetEnvironmentVariableA("NW_START_PROBE_LOG", log_.c_str());
         ::GetCurrentDirectoryA(MAX_PATH, before_);
@@ -119,7 +111,7 @@ TEST_F(OldSystemServerStart, ServerOnlyInTheStartFolderIsNotStarted)
 TEST_F(OldSystemServerStart, ServerBesideTheProgramIsStartedInTheFolderTheSystemNeeds)
 {
     const Planted inStartFolder(start_.path());
-    const Planted beside(programFolder());
+    const Planted beside(e2e::programFolder());
     const uint32_t result = ddeml.WinExec(kCommand, platform::kSwShowMinNoActive);
     ASSERT_GE(result, platform::dde::kWinExecFirstSuccess);
     std::string image, began;
@@ -130,7 +122,7 @@ TEST_F(OldSystemServerStart, ServerBesideTheProgramIsStartedInTheFolderTheSystem
     // Where the system honours the switch, nothing changes: the server begins where the
     // program was started. On 2000 and XP the program's own folder was the current one.
     const bool systemHasTheCall = oldsystem::Name() == "8";
-    const std::string expected = systemHasTheCall ? start_.path() : programFolder();
+    const std::string expected = systemHasTheCall ? start_.path() : e2e::programFolder();
     EXPECT_TRUE(sameFolder(began, expected)) << "began in " << began << ", expected " << expected;
     EXPECT_TRUE(sameFolder(currentFolder(), start_.path())) << "the current folder is now " << currentFolder();
 }
