@@ -106,7 +106,12 @@ uint64_t VirtualWindowSystem::TimerDue(TimerId id) const
 int VirtualWindowSystem::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     messageBoxes.push_back({text, caption, flags, now_});
-    return onMessageBox ? onMessageBox(messageBoxes.back()) : 1;
+    // The box is the active window while it is open; as it closes, the activation goes on by
+    // the system's rule, before the program has enabled its windows again.
+    active_ = nullptr;
+    const int result = onMessageBox ? onMessageBox(messageBoxes.back()) : 1;
+    PassActivationOn(nullptr);
+    return result;
 }
 
 void VirtualWindowSystem::RestoreApplication()

@@ -57,7 +57,8 @@ public:
     std::map<std::string, std::string> layouts; // by form name; else read from layoutDir
     std::string layoutDir;
     std::function<bool(unsigned char)> leadByte;
-    // Runs while a message box is "open"; returns the box's result (default IDOK).
+    // Runs while a message box is "open" (the active window then); returns the box's result
+    // (default IDOK).
     std::function<int(const MessageBoxRecord&)> onMessageBox;
 
     std::vector<MessageBoxRecord> messageBoxes;
@@ -69,8 +70,8 @@ public:
     const std::vector<VirtualWindow*>& Windows() const { return windows_; }
     // Every native window destroyed, in order.
     std::vector<DestroyedWindow> destroyed;
-    // How often the activation went to another program: the active form was hidden while no
-    // other form of the program could take it.
+    // How often the activation went to another program: the active form was hidden, or a
+    // message box closed, while no form of the program could take it.
     int activationsLost = 0;
     // Misuse of the windows, in words.
     std::vector<std::string> errors;

@@ -56,14 +56,18 @@ TEST(Application, ErrorDisplayDisablesTheOtherWindowsWhileOpen)
     platform.ws.layouts["frmProbe"] = kProbeLayout;
     Application->CreateForm(frmProbe);
     frmProbe->Show();
-    bool enabledDuringBox = true;
+    bool enabledDuringBox = true, activeDuringBox = true;
     platform.ws.onMessageBox = [&](const auto&) {
         enabledDuringBox = frmProbe->Enabled();
+        activeDuringBox = platform.ws.ActiveForm() == frmProbe;
         return 1;
     };
     Application->ShowException(Exception("Boom"));
     EXPECT_FALSE(enabledDuringBox);
+    EXPECT_FALSE(activeDuringBox);
     EXPECT_TRUE(frmProbe->Enabled());
+    // The closing box found the form still disabled; the display takes the activation back.
+    EXPECT_EQ(platform.ws.activationsLost, 1);
     EXPECT_EQ(platform.ws.ActiveForm(), frmProbe);
 }
 
