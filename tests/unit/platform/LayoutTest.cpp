@@ -181,6 +181,9 @@ TEST(Layout, ScalingAgainStartsFromTheStoredLayoutAndNeverDrifts)
     auto* label = static_cast<platform::testing::VirtualWindow*>(frmProbe->lblText->Native());
     EXPECT_EQ(label->changes[static_cast<int>(Change::Font)], 4);
     EXPECT_EQ(label->changes[static_cast<int>(Change::Bounds)], 4);
+    // The form's own window too: it makes the font of every control that takes the form's.
+    auto* form = static_cast<platform::testing::VirtualWindow*>(frmProbe->Native());
+    EXPECT_EQ(form->changes[static_cast<int>(Change::Font)], 4);
 }
 
 TEST(Layout, PicturesScaleByWholeMultiplesThatFit)

@@ -63,6 +63,39 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"a failure in its loop", [](TfrmProbe&) { throw Exception("Failed inside"); }, -1}),
     &CaseName<EndCase>);
 
+// An error shown while the box is up disables the box too, and enables again only what it
+// disabled itself: the form behind stays disabled until the showing ends.
+TEST(Modal, AnErrorShownDuringTheShowingLeavesTheFormBehindDisabled)
+{
+    TestPlatform platform;
+    platform.ws.layouts["frmProbe"] = kProbeLayout;
+    Application->CreateForm(frmProbe);
+    TfrmProbe* box = nullptr;
+    Application->CreateForm(box);
+    frmProbe->Show();
+    bool boxDisabledDuringError = false, mainEnabledAfterError = true, boxActiveAfterError = false;
+    platform.ws.onMessageBox = [&](const auto&) {
+        boxDisabledDuringError = !box->Enabled();
+        return 1;
+    };
+    platform.ws.After(500, [&] {
+        Application->ShowException(Exception("Failed behind"));
+        mainEnabledAfterError = frmProbe->Enabled();
+        boxActiveAfterError = platform.ws.ActiveForm() == box;
+        frmProbe->cmdGo->UserClick(); // behind the box: reaches nothing
+        box->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(box->ShowModal(), mrOk);
+    ASSERT_EQ(platform.ws.messageBoxes.size(), 1u);
+    EXPECT_TRUE(boxDisabledDuringError);
+    EXPECT_FALSE(mainEnabledAfterError);
+    EXPECT_TRUE(boxActiveAfterError);
+    EXPECT_EQ(frmProbe->clicks, 0);
+    EXPECT_TRUE(frmProbe->Enabled());
+    EXPECT_TRUE(box->Enabled());
+    EXPECT_EQ(platform.ws.ActiveForm(), frmProbe);
+}
+
 // The fake's rule itself: with no window of the program left to take it, the activation goes
 // to another program, as it does when the start-up About box closes before the main window
 // shows.
