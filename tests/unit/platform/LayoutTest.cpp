@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 
+#include <ostream>
 #include <string>
 
 #include "TestForms.h"
@@ -19,6 +20,7 @@ struct BadLayout {
     std::string text;
     std::string expected; // a part of the message
     int line;             // the line it names; 0: an error of the whole layout, no line
+    friend void PrintTo(const BadLayout& c, std::ostream* out) { *out << c.name; }
 };
 
 class LayoutFailure : public ::testing::TestWithParam<BadLayout> {};
@@ -121,6 +123,7 @@ struct SystemCase {
     int clientWidth;
     TRect go;
     int labelFont, formFont;
+    friend void PrintTo(const SystemCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LayoutOnASystem : public ::testing::TestWithParam<SystemCase> {};

@@ -6,6 +6,7 @@
 #include "CaseName.h"
 
 #include <functional>
+#include <ostream>
 
 #include "TestForms.h"
 #include "platform/testing/TestPlatform.h"
@@ -19,6 +20,7 @@ struct EndCase {
     const char* name;
     std::function<void(TfrmProbe& modal)> end;
     int result; // -1: the showing raises the failure
+    friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ModalEnd : public ::testing::TestWithParam<EndCase> {};
