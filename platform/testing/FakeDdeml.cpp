@@ -197,6 +197,8 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
         record.topic = *t;
     if (context)
         record.context = *context;
+    // The library waits for the servers' answers to its broadcast.
+    Wait(connectDelayMs);
     // A missing name is "any".
     record.answered = running && (!s || SameName(*s, service)) && (!t || SameName(*t, topic));
     const bool answered = record.answered;

@@ -5,9 +5,9 @@
 // something never handed out, is recorded in `errors`; Problems() sums up what is wrong.
 //
 // A test scripts the server through the settings below before or between calls. Time passes
-// only through `onWait` (a blocking request), and notifications (a poke's completion, a
-// server ending a conversation after it opened) are delivered later through `post`; the
-// TestPlatform wires both to its virtual window system.
+// only through `onWait` (a blocking request or connect), and notifications (a poke's
+// completion, a server ending a conversation after it opened) are delivered later through
+// `post`; the TestPlatform wires both to its virtual window system.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,6 +68,7 @@ public:
 
     // ---- The scripted server ----
     bool running = true;              // answers connects to service/topic
+    unsigned connectDelayMs = 0;      // a connect takes this long to be answered, through onWait
     std::string service = "Vivarium"; // names it answers to, either case
     std::string topic = "Macro";
     bool refusePoke = false;          // the poke transaction returns null

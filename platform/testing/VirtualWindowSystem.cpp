@@ -106,7 +106,12 @@ uint64_t VirtualWindowSystem::TimerDue(TimerId id) const
 int VirtualWindowSystem::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     messageBoxes.push_back({text, caption, flags, now_});
-    return onMessageBox ? onMessageBox(messageBoxes.back()) : 1;
+    // The box is the active window while it is open; as it closes, the activation goes on by
+    // the system's rule, before the program has enabled its windows again.
+    active_ = nullptr;
+    const int result = onMessageBox ? onMessageBox(messageBoxes.back()) : 1;
+    PassActivationOn(nullptr);
+    return result;
 }
 
 void VirtualWindowSystem::RestoreApplication()
@@ -137,14 +142,55 @@ std::unique_ptr<NativeWindow> VirtualWindowSystem::CreateFormWindow(TForm& form)
 
 std::unique_ptr<NativeWindow> VirtualWindowSystem::Control(TControl& control, TForm& parent)
 {
-    return std::make_unique<VirtualWindow>(*this, &parent, &control);
+    auto window = std::make_unique<VirtualWindow>(*this, &parent, &control);
+    window->parent_ = dynamic_cast<VirtualWindow*>(parent.Native());
+    return window;
 }
 
 void VirtualWindowSystem::Unregister(VirtualWindow* w)
 {
     windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
-    if (w->control == nullptr && active_ == w->form)
+    if (w->control) {
+        const bool formShown = w->parent_ && w->parent_->state != ShowState::Hidden;
+        destroyed.push_back({w->control->Name(), false, formShown && w->control->Visible()});
+        return;
+    }
+    if (w->form) {
+        destroyed.push_back({w->form->Name(), true, w->state != ShowState::Hidden});
+        // The real windows of its controls would be gone now, their objects left holding them.
+        for (VirtualWindow* child : windows_) {
+            if (child->parent_ != w)
+                continue;
+            errors.push_back("The window of " + child->control->Name() + " outlived its form's");
+            child->parent_ = nullptr;
+        }
+    }
+    activations_.erase(std::remove(activations_.begin(), activations_.end(), w->form), activations_.end());
+    if (active_ == w->form)
         active_ = nullptr;
+}
+
+void VirtualWindowSystem::MakeActive(TForm* form)
+{
+    activations_.erase(std::remove(activations_.begin(), activations_.end(), form), activations_.end());
+    activations_.push_back(form);
+    active_ = form;
+}
+
+void VirtualWindowSystem::PassActivationOn(const TForm* leaving)
+{
+    active_ = nullptr;
+    for (auto it = activations_.rbegin(); it != activations_.rend(); ++it) {
+        TForm* form = *it;
+        if (form == leaving || !form->Enabled())
+            continue;
+        const auto* window = dynamic_cast<const VirtualWindow*>(form->Native());
+        if (window && window->state != ShowState::Hidden && window->state != ShowState::Minimized) {
+            MakeActive(form);
+            return;
+        }
+    }
+    ++activationsLost;
 }
 
 VirtualWindow::VirtualWindow(VirtualWindowSystem& ws, TForm* f, TControl* c) : form(f), control(c), ws_(ws)
@@ -162,12 +208,12 @@ void VirtualWindow::Show(ShowState s)
     state = s;
     if (s == ShowState::Hidden) {
         if (ws_.active_ == form)
-            ws_.active_ = nullptr;
+            ws_.PassActivationOn(form);
         return;
     }
     ++shows;
     if (s != ShowState::Minimized)
-        ws_.active_ = form;
+        ws_.MakeActive(form);
 }
 
 TSize VirtualWindow::OuterSize() const
@@ -180,7 +226,7 @@ TSize VirtualWindow::OuterSize() const
 void VirtualWindow::Activate()
 {
     if (form && !control)
-        ws_.active_ = form;
+        ws_.MakeActive(form);
 }
 
 } // namespace platform::testing

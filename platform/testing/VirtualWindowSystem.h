@@ -23,6 +23,13 @@ struct MessageBoxRecord {
 
 class VirtualWindow;
 
+// A native window as it went: whose it was and whether it was still on the screen.
+struct DestroyedWindow {
+    std::string name; // the form's or the control's
+    bool form = false;
+    bool shown = false;
+};
+
 class VirtualWindowSystem : public WindowSystem {
 public:
     VirtualWindowSystem();
@@ -50,7 +57,8 @@ public:
     std::map<std::string, std::string> layouts; // by form name; else read from layoutDir
     std::string layoutDir;
     std::function<bool(unsigned char)> leadByte;
-    // Runs while a message box is "open"; returns the box's result (default IDOK).
+    // Runs while a message box is "open" (the active window then); returns the box's result
+    // (default IDOK).
     std::function<int(const MessageBoxRecord&)> onMessageBox;
 
     std::vector<MessageBoxRecord> messageBoxes;
@@ -60,6 +68,13 @@ public:
     // Due time of a running timer, for timing tests.
     uint64_t TimerDue(TimerId id) const;
     const std::vector<VirtualWindow*>& Windows() const { return windows_; }
+    // Every native window destroyed, in order.
+    std::vector<DestroyedWindow> destroyed;
+    // How often the activation went to another program: the active form was hidden, or a
+    // message box closed, while no form of the program could take it.
+    int activationsLost = 0;
+    // Misuse of the windows, in words.
+    std::vector<std::string> errors;
 
     // WindowSystem
     bool RunLoop(const std::function<bool()>& done) override;
@@ -103,6 +118,11 @@ private:
     // Runs the earliest event due at or before `limit`; false when there is none.
     bool RunNext(uint64_t limit);
     void Unregister(VirtualWindow* w);
+    void MakeActive(TForm* form);
+    // The system's rule when the active window goes: the most recently active of the
+    // program's other windows that shows and is enabled takes the activation; a disabled one
+    // cannot, and with none left another program gets it.
+    void PassActivationOn(const TForm* leaving);
 
     uint64_t now_ = 0;
     uint64_t seq_ = 0;
@@ -111,6 +131,7 @@ private:
     std::vector<Action> actions_;
     bool quitPending_ = false;
     TForm* active_ = nullptr;
+    std::vector<TForm*> activations_; // the forms by their last activation, oldest first
     std::function<void()> onRestore_;
     std::vector<VirtualWindow*> windows_;
 };
@@ -132,7 +153,11 @@ public:
     int changes[6] = {};
 
 private:
+    friend class VirtualWindowSystem;
     VirtualWindowSystem& ws_;
+    // A control's: its form's window, which the system destroys its children with. Cleared
+    // when that happened first.
+    VirtualWindow* parent_ = nullptr;
 };
 
 } // namespace platform::testing

@@ -132,6 +132,48 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
     }
 }
 
+// How often the program lost the activation to another program (or to none): the system
+// tells each of its top-level windows with WM_ACTIVATEAPP FALSE.
+int deactivations = 0;
+
+LRESULT CALLBACK NoteDeactivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_ACTIVATEAPP && !sent->wParam)
+        ++deactivations;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The system hands the activation of a window that goes to the next one that can take it;
+// the form behind is one only once it is enabled again. Otherwise the activation leaves the
+// program, and a later SetForegroundWindow may not bring it back.
+TEST_F(Win32Loop, TheEndOfAModalShowingHandsTheActivationStraightBack)
+{
+    probe->Show();
+    ASSERT_TRUE(RunUntil([&] { return ws->ActiveForm() == probe; }));
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, NoteDeactivation, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    int result = -1, whileUp = -1;
+    ws->Post([&] { result = box->ShowModal(); });
+    platform::TTimer look(probe);
+    look.SetInterval(50);
+    look.SetOnTimer([&](platform::TObject*) {
+        if (whileUp >= 0 || ws->ActiveForm() != box)
+            return; // see above: the box's activation may come a little later
+        whileUp = deactivations;
+        box->OKButton->UserClick();
+    });
+    const bool ended = RunUntil([&] { return result != -1; });
+    RunUntil([] { return false; }, 300); // what the end brings, come what may
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result, platform::mrOk);
+    ASSERT_GE(whileUp, 0) << "the box never became active";
+    EXPECT_EQ(deactivations, whileUp);
+    EXPECT_EQ(ws->ActiveForm(), probe);
+    EXPECT_EQ(::GetForegroundWindow(), Hwnd(probe));
+}
+
 // Enumeration callbacks are of the system's calling convention, which a lambda (cdecl on
 // i686) is not.
 BOOL CALLBACK NoteMessageBox(HWND h, LPARAM out)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestForms.h"
 #include "platform/testing/TestPlatform.h"
+#include "platform/testing/VirtualWindowSystem.h"
 
 using namespace platform;
 using platform::testing::TestPlatform;
@@ -56,14 +59,18 @@ TEST(Application, ErrorDisplayDisablesTheOtherWindowsWhileOpen)
     platform.ws.layouts["frmProbe"] = kProbeLayout;
     Application->CreateForm(frmProbe);
     frmProbe->Show();
-    bool enabledDuringBox = true;
+    bool enabledDuringBox = true, activeDuringBox = true;
     platform.ws.onMessageBox = [&](const auto&) {
         enabledDuringBox = frmProbe->Enabled();
+        activeDuringBox = platform.ws.ActiveForm() == frmProbe;
         return 1;
     };
     Application->ShowException(Exception("Boom"));
     EXPECT_FALSE(enabledDuringBox);
+    EXPECT_FALSE(activeDuringBox);
     EXPECT_TRUE(frmProbe->Enabled());
+    // The closing box found the form still disabled; the display takes the activation back.
+    EXPECT_EQ(platform.ws.activationsLost, 1);
     EXPECT_EQ(platform.ws.ActiveForm(), frmProbe);
 }
 
@@ -105,4 +112,50 @@ TEST(Application, ModalShowingRunsANestedLoopWithTicks)
     // Closing a modal form ends it with mrCancel.
     platform.ws.After(100, [&] { second->UserClose(); });
     EXPECT_EQ(second->ShowModal(), mrCancel);
+}
+
+// A click reaches its handler only where the user could make it: on a control that is enabled
+// and visible, on a form that is enabled.
+TEST(Application, AClickReachesTheHandlerOnlyOnAnEnabledVisibleControlOfAnEnabledForm)
+{
+    struct Case {
+        const char* name;
+        bool enabled, visible, formEnabled;
+        int clicks;
+    };
+    for (const Case& c : {Case{"all", true, true, true, 1}, Case{"control disabled", false, true, true, 0},
+                          Case{"control hidden", true, false, true, 0},
+                          Case{"form disabled", true, true, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        TestPlatform platform;
+        platform.ws.layouts["frmProbe"] = kProbeLayout;
+        Application->CreateForm(frmProbe);
+        frmProbe->Show();
+        frmProbe->cmdGo->SetEnabled(c.enabled);
+        frmProbe->cmdGo->SetVisible(c.visible);
+        frmProbe->SetEnabled(c.formEnabled);
+        frmProbe->cmdGo->UserClick();
+        EXPECT_EQ(frmProbe->clicks, c.clicks);
+    }
+}
+
+TEST(Application, AFormThatItsShowHandlerHidesNeverAppears)
+{
+    TestPlatform platform;
+    std::string layout = kProbeLayout;
+    layout.insert(layout.find("OnCreate"), "OnShow = FormShow\n");
+    platform.ws.layouts["frmProbe"] = layout;
+    Application->CreateForm(frmProbe);
+    frmProbe->hideOnShow = true;
+    frmProbe->Show();
+    EXPECT_EQ(frmProbe->shows, 1);
+    EXPECT_FALSE(frmProbe->Visible());
+    const auto* window = static_cast<const platform::testing::VirtualWindow*>(frmProbe->Native());
+    EXPECT_EQ(window->shows, 0);
+    EXPECT_EQ(platform.ws.ActiveForm(), nullptr);
+    // Shown again without the handler hiding it, it appears.
+    frmProbe->hideOnShow = false;
+    frmProbe->Show();
+    EXPECT_EQ(frmProbe->shows, 2);
+    EXPECT_EQ(window->shows, 1);
 }

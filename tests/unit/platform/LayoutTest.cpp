@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 
+#include <ostream>
 #include <string>
 
 #include "TestForms.h"
@@ -18,6 +19,8 @@ struct BadLayout {
     const char* name;
     std::string text;
     std::string expected; // a part of the message
+    int line;             // the line it names; 0: an error of the whole layout, no line
+    friend void PrintTo(const BadLayout& c, std::ostream* out) { *out << c.name; }
 };
 
 class LayoutFailure : public ::testing::TestWithParam<BadLayout> {};
@@ -37,6 +40,10 @@ TEST_P(LayoutFailure, FailsTheFormsCreationWithAClearMessage)
         FAIL() << "created";
     } catch (const ELayoutError& e) {
         EXPECT_NE(e.Message().find(GetParam().expected), std::string::npos) << e.Message();
+        if (GetParam().line != 0) {
+            EXPECT_NE(e.Message().find("line " + std::to_string(GetParam().line) + ":"), std::string::npos)
+                << e.Message();
+        }
     }
     EXPECT_EQ(frmProbe, nullptr);
     EXPECT_TRUE(Application->Forms().empty());
@@ -45,26 +52,42 @@ TEST_P(LayoutFailure, FailsTheFormsCreationWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(
     Layout, LayoutFailure,
     ::testing::Values(
-        BadLayout{"empty", "# nothing\n", "the layout is empty"},
+        BadLayout{"empty", "# nothing\n", "the layout is empty", 1},
         BadLayout{"other form", Replace(kProbeLayout, "[frmProbe: TfrmProbe]", "[frmOther: TfrmProbe]"),
-                  "describes frmOther"},
+                  "describes frmOther", 0},
         BadLayout{"unknown member", Replace(kProbeLayout, "[cmdGo: TButton]", "[cmdStop: TButton]"),
-                  "no member \"cmdStop\""},
+                  "no member \"cmdStop\"", 21},
         BadLayout{"wrong class", Replace(kProbeLayout, "[cmdGo: TButton]", "[cmdGo: TLabel]"),
-                  "is a TButton, not a TLabel"},
+                  "is a TButton, not a TLabel", 21},
         BadLayout{"member missing", Replace(kProbeLayout, "[tmrTick: TTimer]", "[tmrTick: TTimer]\n[lblText: TLabel]"),
-                  "twice"},
+                  "twice", 29},
         BadLayout{"unknown handler", Replace(kProbeLayout, "OnClick = cmdGoClick", "OnClick = cmdStopClick"),
-                  "no handler \"cmdStopClick\""},
+                  "no handler \"cmdStopClick\"", 27},
         BadLayout{"unknown setting", Replace(kProbeLayout, "Caption = \"Go\"", "Kaption = \"Go\""),
-                  "unknown setting \"Kaption\""},
+                  "unknown setting \"Kaption\"", 26},
         BadLayout{"unknown choice", Replace(kProbeLayout, "BorderStyle = bsSingle", "BorderStyle = bsSizeable"),
-                  "unknown setting \"BorderStyle\""},
-        BadLayout{"not a number", Replace(kProbeLayout, "Left = 10", "Left = 1O"), "not a number"},
-        BadLayout{"open text", Replace(kProbeLayout, "Caption = \"Go\"", "Caption = \"Go"), "not closed"},
-        BadLayout{"wrong kind", Replace(kProbeLayout, "Enabled = false", "Enabled = 0"), "true or false"},
-        BadLayout{"no section", "Caption = \"x\"\n", "before the first section"}),
+                  "unknown setting \"BorderStyle\"", 7},
+        BadLayout{"not a number", Replace(kProbeLayout, "Left = 10", "Left = 1O"), "not a number", 22},
+        BadLayout{"open text", Replace(kProbeLayout, "Caption = \"Go\"", "Caption = \"Go"), "not closed", 26},
+        BadLayout{"wrong kind", Replace(kProbeLayout, "Enabled = false", "Enabled = 0"), "true or false", 29},
+        BadLayout{"no section", "Caption = \"x\"\n", "before the first section", 1},
+        BadLayout{"a minus alone", Replace(kProbeLayout, "Left = 10", "Left = -"), "not a number", 22},
+        BadLayout{"a minus after the digits", Replace(kProbeLayout, "Left = 10", "Left = 10-"), "not a number", 22},
+        BadLayout{"after blank and comment lines", Replace(kProbeLayout, "Left = 10", "\n# moved\n\nLeft = 1O"),
+                  "not a number", 25}),
     &CaseName<BadLayout>);
+
+TEST(Layout, NegativeNumbersAreNumbers)
+{
+    TestPlatform platform;
+    std::string text = Replace(kProbeLayout, "Left = 4\n", "Left = -4\n");
+    text = Replace(text, "Top = 4\n", "Top = -12\n");
+    text = Replace(text, "Caption = \"Go\"", "Caption = \"Go\"\nTag = -1");
+    platform.ws.layouts["frmProbe"] = text;
+    Application->CreateForm(frmProbe);
+    EXPECT_EQ(frmProbe->lblText->BoundsRect(), (TRect{-4, -12, 100, 26}));
+    EXPECT_EQ(frmProbe->cmdGo->Tag(), -1);
+}
 
 TEST(Layout, MissingMemberIsReported)
 {
@@ -90,6 +113,46 @@ TEST(Layout, BoundsAndOwnFontsScaleWithTheSystemTextHeight)
     EXPECT_EQ(frmProbe->lblText->Font().Height, 24);
     EXPECT_EQ(frmProbe->Font().Height, 14);
 }
+
+// Bounds follow the ratio of text heights and fonts the DPI, each on its own: a system whose
+// text height is the layout's at another DPI still scales the fonts, and one whose text height
+// differs at 96 dpi keeps them.
+struct SystemCase {
+    const char* name;
+    int textHeight, dpi;
+    int clientWidth;
+    TRect go;
+    int labelFont, formFont;
+    friend void PrintTo(const SystemCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LayoutOnASystem : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(LayoutOnASystem, ScalesBoundsByTheTextHeightAndFontsByTheDpi)
+{
+    const SystemCase& c = GetParam();
+    TestPlatform platform;
+    platform.ws.layouts["frmProbe"] = kProbeLayout;
+    platform.ws.textHeight = c.textHeight;
+    platform.ws.dpi = c.dpi;
+    Application->CreateForm(frmProbe);
+    EXPECT_EQ(frmProbe->TextHeight(), c.textHeight);
+    EXPECT_EQ(frmProbe->Dpi(), c.dpi);
+    EXPECT_EQ(frmProbe->ClientWidth(), c.clientWidth);
+    EXPECT_EQ(frmProbe->cmdGo->BoundsRect(), c.go);
+    EXPECT_EQ(frmProbe->lblText->Font().Height, c.labelFont);
+    EXPECT_EQ(frmProbe->Font().Height, c.formFont);
+    EXPECT_EQ(frmProbe->cmdGo->Font().Height, c.formFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutOnASystem,
+    ::testing::Values(SystemCase{"as designed", 13, 96, 200, {10, 40, 75, 21}, 19, 11},
+                      SystemCase{"text height as designed at 144 dpi", 13, 144, 200, {10, 40, 75, 21}, 29, 17},
+                      SystemCase{"text height as designed at 120 dpi", 13, 120, 200, {10, 40, 75, 21}, 24, 14},
+                      SystemCase{"larger text at 96 dpi", 20, 96, 308, {15, 62, 115, 32}, 19, 11},
+                      SystemCase{"smaller text at 120 dpi", 11, 120, 169, {8, 34, 63, 18}, 24, 14}),
+    &CaseName<SystemCase>);
 
 // A change of DPI scales the layout again; each scaling starts from the stored values, so a
 // round of changes ends exactly where it began, and the native windows hear of it.
@@ -121,6 +184,9 @@ TEST(Layout, ScalingAgainStartsFromTheStoredLayoutAndNeverDrifts)
     auto* label = static_cast<platform::testing::VirtualWindow*>(frmProbe->lblText->Native());
     EXPECT_EQ(label->changes[static_cast<int>(Change::Font)], 4);
     EXPECT_EQ(label->changes[static_cast<int>(Change::Bounds)], 4);
+    // The form's own window too: it makes the font of every control that takes the form's.
+    auto* form = static_cast<platform::testing::VirtualWindow*>(frmProbe->Native());
+    EXPECT_EQ(form->changes[static_cast<int>(Change::Font)], 4);
 }
 
 TEST(Layout, PicturesScaleByWholeMultiplesThatFit)

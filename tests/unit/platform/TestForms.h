@@ -54,13 +54,21 @@ public:
         Bind("tmrTick", tmrTick);
         BindHandler("FormCreate", &TfrmProbe::FormCreate);
         BindHandler("cmdGoClick", &TfrmProbe::cmdGoClick);
+        BindHandler("FormShow", &TfrmProbe::FormShow); // for layouts that name it
         LoadLayout("frmProbe", "TfrmProbe");
     }
     platform::TLabel* lblText;
     platform::TButton* cmdGo;
     platform::TTimer* tmrTick;
-    int created = 0, clicks = 0;
+    int created = 0, clicks = 0, shows = 0;
+    bool hideOnShow = false;
 
     void FormCreate(platform::TObject*) { ++created; }
+    void FormShow(platform::TObject*)
+    {
+        ++shows;
+        if (hideOnShow)
+            Hide();
+    }
     void cmdGoClick(platform::TObject*) { ++clicks; }
 };

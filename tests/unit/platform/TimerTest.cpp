@@ -90,6 +90,23 @@ TEST(Timer, DefaultsAndOwnTickSwitchingItselfOff)
     EXPECT_EQ(platform.ws.LiveTimers(), 0u);
 }
 
+// Its system timer goes with it: a tick after the object is gone would run on freed memory.
+TEST(Timer, DestroyedWhileOnNeverTicksAgain)
+{
+    TestPlatform platform;
+    int ticks = 0;
+    auto* timer = new TTimer(Application);
+    timer->SetInterval(100);
+    timer->SetOnTimer([&](TObject*) { ++ticks; });
+    platform.ws.Advance(250);
+    ASSERT_EQ(ticks, 2);
+    ASSERT_TRUE(timer->Enabled());
+    delete timer;
+    ASSERT_EQ(platform.ws.LiveTimers(), 0u);
+    platform.ws.Advance(1000);
+    EXPECT_EQ(ticks, 2);
+}
+
 TEST(Timer, NoTimerLeftRaisesTheOutOfTimersFailure)
 {
     TestPlatform platform;

@@ -53,6 +53,22 @@ TEST_F(Timing, CyclesEvery30000AfterThePreviousOpenEvenWhenTheRequestTimesOut)
     EXPECT_EQ(Now(), RowState(Row::Active));
 }
 
+// The cycle switches the sit timer off before it links, so the open event's "on" starts the
+// next period; a link that takes time shows where the period begins.
+TEST_F(Timing, TheNextCycleComes30000AfterTheOpenNotAfterTheTick)
+{
+    Start();
+    ws.Advance(1000); // Ready
+    Watch();
+    Click();
+    const uint64_t start = ws.Now();
+    platform.dde.connectDelayMs = 700;
+    ws.Advance(100000);
+    EXPECT_EQ(seen.cycles, (std::vector<uint64_t>{start + 30000, start + 60700, start + 91400}));
+    EXPECT_EQ(Pokes().size(), 3u);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+}
+
 TEST_F(Timing, AfterAReconnectProbesGoOnAndDoNotPushTheCycleBack)
 {
     Start();

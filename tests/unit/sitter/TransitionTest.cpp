@@ -74,11 +74,15 @@ TEST_P(Transitions, LeadToTheWholeToRow)
     Reach(t.from);
     if (HasFatalFailure())
         return;
-    const size_t pokesBefore = Pokes().size();
+    const size_t pokesBefore = Pokes().size(), requestsBefore = Requests();
     Apply(t.event);
     EXPECT_EQ(Now(), RowState(t.to));
     const bool cycle = t.event == Event::CycleOk || t.event == Event::CyclePokeFailed;
     EXPECT_EQ(Pokes().size(), pokesBefore + (cycle ? 1 : 0));
+    // Only a whole cycle asks for the item; every link is closed again, but the one of a
+    // refused poke, which the next link closes.
+    EXPECT_EQ(Requests(), requestsBefore + (t.event == Event::CycleOk ? 1 : 0));
+    EXPECT_EQ(platform.dde.LiveConversations(), t.event == Event::CyclePokeFailed ? 1u : 0u);
 }
 
 std::string Name(const ::testing::TestParamInfo<Transition>& p)

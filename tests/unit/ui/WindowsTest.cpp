@@ -147,6 +147,27 @@ TEST_F(Windows, AboutButtonShowsTheBoxModallyWhileTimersGoOn)
     EXPECT_FALSE(frmAbout->Visible());
 }
 
+// What a click that got through would bring: a second modal showing of the box, whose failure
+// opens the error box, or a sit started behind it.
+TEST_F(Windows, AClickBehindTheAboutBoxReachesNothing)
+{
+    Create();
+    frmNestwatch->Show();
+    platform.ws.Advance(1500); // the first probe found the game: Start can be pressed
+    ASSERT_TRUE(frmNestwatch->cmdToggle->Enabled());
+    const auto* box = static_cast<const VirtualWindow*>(frmAbout->Native());
+    const int showsBefore = box->shows;
+    platform.ws.After(100, [] { frmNestwatch->cmdAbout->UserClick(); });
+    platform.ws.After(200, [] { frmNestwatch->cmdToggle->UserClick(); });
+    platform.ws.After(300, [] { frmAbout->OKButton->UserClick(); });
+    frmNestwatch->cmdAbout->UserClick();
+    EXPECT_EQ(box->shows, showsBefore + 1);
+    EXPECT_TRUE(platform.ws.messageBoxes.empty());
+    EXPECT_EQ(frmNestwatch->cmdToggle->Caption(), "Start");
+    EXPECT_FALSE(frmNestwatch->tmrNestwatch->Enabled());
+    EXPECT_EQ(platform.ws.ActiveForm(), frmNestwatch);
+}
+
 TEST_F(Windows, ConnectionTimerThatCannotStartIsShownAndTheWindowStillShows)
 {
     Create();
