@@ -15,20 +15,20 @@ archive_uri() {
     } | grep -E "$1" | head -n 1 || true
 }
 
-# make_debian_root NAME DIR SUITE MMDEBSTRAP-OPTION...: the Debian SUITE in DIR (log DIR.log),
-# made anew unless DIR/.ready is there; holds DIR.lock while it works, so a run beside it
-# waits and then finds the root made. Returns 1 when the root was ready already (the caller
-# stops there) and 0 when it has just been made (the caller checks it and writes DIR/.ready).
-# Needs root (mmdebstrap --mode=root; sudo otherwise); installs mmdebstrap when it is missing.
+# make_debian_root NAME DIR SUITE MMDEBSTRAP-OPTION...: the Debian SUITE in DIR (log DIR.log).
+# Where DIR/.ready is there, the script ends here, successfully; else the root is made anew
+# and the caller checks it and writes DIR/.ready. The script holds DIR.lock from here on, so a
+# run beside it waits and then finds the root made. Sets sudo ("sudo" unless run as root:
+# mmdebstrap --mode=root needs root); installs mmdebstrap when it is missing.
 make_debian_root() {
     local name="$1" dir="$2" suite="$3"; shift 3
-    [ -f "$dir/.ready" ] && return 1
+    [ -f "$dir/.ready" ] && exit 0
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     mkdir -p "$(dirname "$dir")"
     exec 9>"$dir.lock"
     flock 9
-    [ -f "$dir/.ready" ] && return 1
+    [ -f "$dir/.ready" ] && exit 0
 
     if ! command -v mmdebstrap >/dev/null; then
         printf '%s: installing mmdebstrap\n' "$name"
@@ -51,5 +51,4 @@ make_debian_root() {
     $sudo mmdebstrap --mode=root --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' \
         "$@" "$suite" "$dir" "$archive" >"$dir.log" 2>&1 ||
         { printf '%s: mmdebstrap failed; see %s.log\n' "$name" "$dir" >&2; exit 1; }
-    return 0
 }
