@@ -7,8 +7,16 @@
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
 #include "platform/ShowCommands.h"
+#include "platform/WindowSystem.h"
 
 namespace platform {
+
+struct TDdeClientConv::Awaited {
+    dde::HConv conv;
+    uint32_t transaction;
+    bool done = false;
+    dde::DataHandle reply;
+};
 
 TDdeClientConv::TDdeClientConv(TComponent* owner)
     : TComponent(owner), mgr_(Application ? Application->DdeMgr() : nullptr)
@@ -79,6 +87,9 @@ bool TDdeClientConv::SetLink(const std::string& service, const std::string& topi
 // the library takes as "any".
 dde::HConv TDdeClientConv::Connect()
 {
+    mgr_->RenewIfStale();
+    if (!Instance())
+        return nullptr;
     dde::Ddeml& api = Api();
     if (!serviceHandle_ && !service_.empty())
         serviceHandle_ = dde::MakeStringHandle(api, Instance(), service_);
@@ -124,11 +135,82 @@ void TDdeClientConv::CloseLink()
     FinishClose();
 }
 
+dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigned timeoutMs)
+{
+    if (!conv_ || awaited_)
+        return nullptr;
+    dde::Ddeml& api = Api();
+    const dde::HConv conv = conv_.Get();
+    uint32_t transaction = 0;
+    // Without a loop or a timer to wait with, the library's own wait.
+    WindowSystem* ws = Application ? &Application->WindowSystem() : nullptr;
+    bool timedOut = false;
+    const TimerId deadline = ws ? ws->StartTimer(timeoutMs, [&timedOut] { timedOut = true; }) : 0;
+    if (!deadline)
+        return api.ClientTransaction(nullptr, conv, item, dataFormat_, type, timeoutMs, &transaction);
+    struct StopDeadline {
+        WindowSystem& ws;
+        TimerId id;
+        ~StopDeadline() { ws.StopTimer(id); }
+    } stop{*ws, deadline};
+
+    if (!api.ClientTransaction(nullptr, conv, item, dataFormat_, type, dde::kTimeoutAsync, &transaction))
+        return nullptr;
+    Awaited awaited{conv, transaction, false, {}};
+    awaited_ = &awaited;
+    struct Forget {
+        Awaited*& awaited;
+        ~Forget() { awaited = nullptr; }
+    } forget{awaited_};
+    const auto over = [&] { return awaited.done || timedOut || Application->Terminated() || !StillOpen(conv); };
+    while (!over()) {
+        // What a handler lets escape is shown, as the application's loop does, and the wait
+        // goes on.
+        try {
+            ws->RunLoop(over);
+            break;
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    }
+    if (!awaited.done && StillOpen(conv))
+        api.AbandonTransaction(Instance(), conv, transaction);
+    return awaited.reply.Release();
+}
+
+// Whether the conversation is still ours and connected. Wine tells nobody when the server ends
+// a conversation; its status says so.
+bool TDdeClientConv::StillOpen(dde::HConv conv)
+{
+    if (!conv || conv_.Get() != conv)
+        return false;
+    dde::ConvInfo info;
+    return Api().QueryConvInfo(conv, dde::kQidSync, info) != 0 && (info.wStatus & dde::kStConnected) != 0;
+}
+
+void TDdeClientConv::TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format)
+{
+    if (!awaited_ || awaited_->conv != conv_.Get() || awaited_->transaction != transaction) {
+        waiting_ = false;
+        return;
+    }
+    // The library frees its data handle when the notification returns: the caller gets a copy.
+    if (data) {
+        dde::Ddeml& api = Api();
+        const dde::DataAccess access(api, data);
+        if (access.Bytes())
+            awaited_->reply = dde::DataHandle(
+                {&api}, api.CreateDataHandle(Instance(), access.Bytes(), access.Size(), 0, item, format, 0));
+    }
+    awaited_->done = true;
+}
+
 void TDdeClientConv::FinishClose()
 {
-    // No conversation any more, then end it.
-    dde::Conversation ending = std::move(conv_);
-    ending.Reset();
+    // No conversation any more, then end it. One the library could not end lingers in its
+    // instance, which the manager then renews.
+    if (const dde::HConv ending = conv_.Release(); ending && !mgr_->Api().Disconnect(ending))
+        mgr_->ConversationNotEnded();
     serviceHandle_.Reset();
     topicHandle_.Reset();
     service_.clear();
@@ -159,6 +241,12 @@ void TDdeClientConv::PartnerDisconnected()
         } catch (...) {
         }
     }
+}
+
+void TDdeClientConv::DropStringHandles()
+{
+    serviceHandle_.Reset();
+    topicHandle_.Reset();
 }
 
 void TDdeClientConv::Detach()

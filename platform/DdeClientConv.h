@@ -63,16 +63,26 @@ protected:
     dde::Ddeml& Api() const;
     dde::InstanceId Instance() const;
     dde::HConv Conv() const { return conv_.Get(); }
+    // A transaction without data of the item on the open conversation, waited for as the
+    // system's modal loop waits: the thread's messages go on being dispatched (paint, clicks,
+    // timer ticks, what other programs send). It ends when the answer comes, after timeoutMs,
+    // when the conversation ends or when the application is ending; an unanswered transaction
+    // is abandoned. The data handle answered is the caller's; null when none came.
+    dde::HData TransactWaiting(dde::Hsz item, uint32_t type, unsigned timeoutMs);
 
 private:
     friend class TDdeMgr;
+    struct Awaited;
     // From the manager's callback.
     void PartnerDisconnected();
-    void TransactionComplete() { waiting_ = false; }
+    void TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format);
     // The manager goes first: close and forget it.
     void Detach();
+    // The manager renews its instance, whose string handles go with it.
+    void DropStringHandles();
 
     dde::HConv Connect();
+    bool StillOpen(dde::HConv conv);
     void FinishClose();
     void FireClose();
 
@@ -85,6 +95,7 @@ private:
     uint32_t dataFormat_ = 0;
     dde::StringHandle serviceHandle_, topicHandle_;
     dde::Conversation conv_;
+    Awaited* awaited_ = nullptr; // the transaction TransactWaiting waits for
     TNotifyEvent onOpen_, onClose_;
 };
 
