@@ -9,6 +9,26 @@
 
 namespace e2e {
 
+namespace {
+
+// The top-level windows of one process.
+struct WindowsOf {
+    DWORD pid;
+    std::vector<HWND> windows;
+
+    static BOOL CALLBACK add(HWND hwnd, LPARAM param)
+    {
+        auto* self = reinterpret_cast<WindowsOf*>(param);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == self->pid)
+            self->windows.push_back(hwnd);
+        return TRUE;
+    }
+};
+
+} // namespace
+
 SilenceMeter::SilenceMeter(HWND window) : thread_([this, window] { run(window); }) {}
 
 SilenceMeter::~SilenceMeter()
@@ -53,20 +73,8 @@ std::int64_t SilenceMeter::longestSilence(std::int64_t from, std::int64_t to) co
 
 std::int64_t ddeInitiateMs(DWORD pid)
 {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> windows;
-    } search{pid, {}};
-    ::EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == s->pid)
-                s->windows.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowsOf search{pid, {}};
+    ::EnumWindows(&WindowsOf::add, reinterpret_cast<LPARAM>(&search));
     // A window of the sender's own, as a DDE initiate names one.
     struct Window {
         HWND hwnd;
