@@ -163,15 +163,12 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
         ~Forget() { awaited = nullptr; }
     } forget{awaited_};
     const auto over = [&] { return awaited.done || timedOut || Application->Terminated() || !StillOpen(conv); };
-    while (!over()) {
-        // What a handler lets escape is shown, as the application's loop does, and the wait
-        // goes on.
-        try {
-            ws->RunLoop(over);
-            break;
-        } catch (...) {
-            Application->HandleException(this);
-        }
+    // The handlers it runs are guarded each; what the loop itself raises ends the wait with no
+    // answer. Wine's GetMessage fails on a reply it cannot unpack (16 MiB), which its own wait
+    // dropped as a failed request.
+    try {
+        ws->RunLoop(over);
+    } catch (...) {
     }
     if (!awaited.done && StillOpen(conv))
         api.AbandonTransaction(Instance(), conv, transaction);
