@@ -1,6 +1,8 @@
 #include "platform/DdeClientConv.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/DdeMgr.h"
@@ -122,8 +124,35 @@ bool TDdeClientConv::PokeData(const std::string& item, const char* data)
                                  dde::kTimeoutAsync, &transaction) != nullptr;
 }
 
+void TDdeClientConv::WaitForPartner()
+{
+    const unsigned limitMs = std::exchange(partnerLateMs_, 0);
+    WindowSystem* ws = Application ? &Application->WindowSystem() : nullptr;
+    if (!limitMs || !ws || Application->Terminated() || !StillOpen(conv_.Get()))
+        return;
+    // Shared with the ping's answer, which may come after this wait has given up.
+    const auto answered = std::make_shared<bool>(false);
+    if (!Api().PingPartner(conv_.Get(), [answered] { *answered = true; }))
+        return;
+    bool timedOut = false;
+    const TimerId deadline = ws->StartTimer(limitMs, [&timedOut] { timedOut = true; });
+    if (!deadline)
+        return;
+    struct StopDeadline {
+        WindowSystem& ws;
+        TimerId id;
+        ~StopDeadline() { ws.StopTimer(id); }
+    } stop{*ws, deadline};
+    const dde::HConv conv = conv_.Get();
+    try {
+        ws->RunLoop([&] { return *answered || timedOut || Application->Terminated() || conv_.Get() != conv; });
+    } catch (...) {
+    }
+}
+
 void TDdeClientConv::CloseLink()
 {
+    WaitForPartner();
     if (conv_) {
         try {
             FireClose();
@@ -170,8 +199,11 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
         ws->RunLoop(over);
     } catch (...) {
     }
-    if (!awaited.done && StillOpen(conv))
+    if (!awaited.done && StillOpen(conv)) {
         api.AbandonTransaction(Instance(), conv, transaction);
+        if (timedOut)
+            partnerLateMs_ = timeoutMs;
+    }
     return awaited.reply.Release();
 }
 

@@ -83,6 +83,12 @@ private:
 
     dde::HConv Connect();
     bool StillOpen(dde::HConv conv);
+    // After a transaction the server left unanswered: waits, dispatching as TransactWaiting
+    // does, until the server's thread takes messages again, at most as long as that
+    // transaction waited. Ending the conversation then does not block the thread: Wine's
+    // DdeDisconnect waits up to 10 s for a stalled server's acknowledgement and takes nothing
+    // else off the queue meanwhile.
+    void WaitForPartner();
     void FinishClose();
     void FireClose();
 
@@ -96,6 +102,7 @@ private:
     dde::StringHandle serviceHandle_, topicHandle_;
     dde::Conversation conv_;
     Awaited* awaited_ = nullptr; // the transaction TransactWaiting waits for
+    unsigned partnerLateMs_ = 0; // how long the last unanswered transaction waited; 0: none
     TNotifyEvent onOpen_, onClose_;
 };
 

@@ -122,6 +122,10 @@ public:
 
     // Forgets an asynchronous transaction that has not completed: no completion comes for it.
     virtual bool AbandonTransaction(InstanceId instance, HConv conv, uint32_t transaction) = 0;
+    // Asks the server's thread for a sign of life without waiting: `answered` runs on this
+    // thread, from its message loop, once the server's window has taken a message sent now
+    // (after whatever the server was busy with). False when nothing could be sent.
+    virtual bool PingPartner(HConv conv, std::function<void()> answered) = 0;
 
     // The system's WinExec with a show command (platform/ShowCommands.h): 32 or more on success.
     virtual uint32_t WinExec(const char* commandLine, unsigned show) = 0;

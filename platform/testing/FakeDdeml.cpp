@@ -40,7 +40,7 @@ int FakeDdeCalls::Total() const
 {
     return initialize + uninitialize + connect + disconnect + queryConvInfo + createStringHandle +
            freeStringHandle + createDataHandle + accessData + unaccessData + freeDataHandle + clientTransaction +
-           abandonTransaction + winExec;
+           abandonTransaction + pingPartner + winExec;
 }
 
 FakeDdeml::FakeDdeml() = default;
@@ -92,6 +92,7 @@ FakeDdeml::Conv* FakeDdeml::FindConv(dde::HConv conv)
 
 void FakeDdeml::Wait(unsigned ms)
 {
+    blockedMs += ms;
     if (onWait && ms)
         onWait(ms);
 }
@@ -148,7 +149,9 @@ void FakeDdeml::Serve(dde::HConv conv)
     if (!c || c->queue.empty())
         return;
     const uint32_t id = c->queue.front();
-    const Pending& p = pending_.at(id);
+    Pending& p = pending_.at(id);
+    if (clock)
+        p.dueMs = clock() + p.delayMs;
     if (!p.never)
         PostAfter(p.delayMs, [this, id] { Complete(id); });
 }
@@ -164,7 +167,9 @@ void FakeDdeml::Complete(uint32_t id)
     if (!c || c->serverGone || c->notified)
         return; // the answer has nowhere to go
     c->queue.pop_front();
-    if (!p.abandoned) {
+    if (p.pinged) {
+        p.pinged();
+    } else if (!p.abandoned) {
         dde::HData data = nullptr;
         uintptr_t key = 0;
         if (p.answered && p.type == dde::kXtypRequest) {
@@ -334,6 +339,14 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
     }
     if (c->serverGone && keepEndedConversations)
         return false; // kept until the instance ends
+    // The server acknowledges once it is done with what it is busy with: Wine waits for that,
+    // at most 10 s.
+    if (!c->serverGone && !c->queue.empty() && clock) {
+        const Pending& busy = pending_.at(c->queue.front());
+        const uint64_t now = clock();
+        if (!busy.never && busy.dueMs > now)
+            Wait(static_cast<unsigned>(std::min<uint64_t>(busy.dueMs - now, 10000)));
+    }
     for (const uint32_t id : c->queue)
         pending_.erase(id);
     convs_.erase(Key(conv));
@@ -503,7 +516,7 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
             // refused: no answer
         } else if (timeout == dde::kTimeoutAsync) {
             const uint32_t id = Queue(conv, {conv, type, format, pokeDelayMs, true, false, false,
-                                             keepRecords ? transactions.size() : SIZE_MAX});
+                                             keepRecords ? transactions.size() : SIZE_MAX, {}});
             if (result)
                 *result = id;
             answer = kTrue;
@@ -514,7 +527,7 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
         if (timeout == dde::kTimeoutAsync) {
             const bool never = !refuseRequest && noReply;
             const uint32_t id = Queue(conv, {conv, type, format, refuseRequest ? 0 : replyDelayMs, !refuseRequest,
-                                             never, false, keepRecords ? transactions.size() : SIZE_MAX});
+                                             never, false, keepRecords ? transactions.size() : SIZE_MAX, {}});
             if (result)
                 *result = id;
             answer = kTrue;
@@ -539,6 +552,27 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
     t.succeeded = answer != nullptr && timeout != dde::kTimeoutAsync;
     Record(std::move(t));
     return answer;
+}
+
+bool FakeDdeml::PingPartner(dde::HConv conv, std::function<void()> answered)
+{
+    ++calls.pingPartner;
+    Conv* c = FindConv(conv);
+    if (!c || c->notified) {
+        Error("PingPartner of a conversation not open");
+        return false;
+    }
+    if (c->serverGone)
+        return false; // no window to send to
+    // A server that never answers a transaction (noReply) is not busy with it.
+    if (c->queue.empty() || pending_.at(c->queue.front()).never) {
+        Post(std::move(answered));
+        return true;
+    }
+    Pending ping{conv, 0, 0, 0, true, false, false, SIZE_MAX, {}};
+    ping.pinged = std::move(answered);
+    Queue(conv, std::move(ping));
+    return true;
 }
 
 bool FakeDdeml::AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction)

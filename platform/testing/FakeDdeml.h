@@ -35,6 +35,7 @@ struct FakeDdeCalls {
     int freeDataHandle = 0;
     int clientTransaction = 0;
     int abandonTransaction = 0;
+    int pingPartner = 0;
     int winExec = 0;
     // Every call, WinExec included.
     int Total() const;
@@ -105,9 +106,13 @@ public:
     // Delivers one after ms milliseconds (TestPlatform: VirtualWindowSystem::After); without
     // it, only notifications due at once can be delivered.
     std::function<void(unsigned ms, std::function<void()>)> postAfter;
-    // Lets the time of a blocking request pass (TestPlatform: AdvanceWithoutDispatch, as
-    // Wine's DDEML; set it to Advance for Windows' dispatching wait).
+    // Lets the time of a blocking call pass (TestPlatform: AdvanceWithoutDispatch, as Wine's
+    // DDEML; set it to Advance for Windows' dispatching wait): a request without a loop to
+    // wait in, and a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
+    // the server's acknowledgement).
     std::function<void(unsigned ms)> onWait;
+    // The time now, for how long the server is still busy (TestPlatform: the virtual clock).
+    std::function<uint64_t()> clock;
     // Sees every transaction as it is made; with keepRecords false the only record of it.
     std::function<void(const FakeDdeTransaction&)> onTransaction;
     bool keepRecords = true; // false: connects, transactions and WinExecs are not stored
@@ -129,6 +134,7 @@ public:
     std::vector<FakeDdeTransaction> transactions;
     std::vector<FakeWinExec> winExecs;
     std::vector<std::string> errors; // misuse of the library, in words
+    uint64_t blockedMs = 0;          // time that blocking calls held the thread
 
     size_t LiveStringHandles() const { return strings_.size(); }
     size_t LiveDataHandles() const { return data_.size(); }
@@ -160,6 +166,7 @@ public:
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
     bool AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction) override;
+    bool PingPartner(dde::HConv conv, std::function<void()> answered) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
     // The first instance Initialize hands out; each later one gets the next number.
@@ -188,6 +195,8 @@ private:
         bool never = false;  // the server never answers it
         bool abandoned = false;
         size_t record = SIZE_MAX; // index in `transactions`
+        std::function<void()> pinged; // a ping: answered in its turn, with no notification
+        uint64_t dueMs = 0;           // when its answer comes, once the server works on it
     };
 
     uintptr_t NextHandle() { return nextHandle_++; }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace platform::win32 {
@@ -48,6 +49,15 @@ template <class To, class From>
 To As(From handle)
 {
     return reinterpret_cast<To>(handle);
+}
+
+using PingAnswer = std::function<void()>;
+
+// The system calls it on our thread once the partner has taken the message.
+VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
+{
+    const std::unique_ptr<PingAnswer> answered(reinterpret_cast<PingAnswer*>(data));
+    (*answered)();
 }
 
 } // namespace
@@ -226,6 +236,19 @@ bool Win32Ddeml::AbandonTransaction(dde::InstanceId instance, dde::HConv conv, u
     if (LOWORD(transaction) == 0 && HIWORD(transaction) != 0)
         DdeAbandonTransaction(instance, As<HCONV>(conv), HIWORD(transaction));
     return done;
+}
+
+bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
+{
+    CONVINFO info{};
+    info.cb = sizeof info;
+    if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info) || !info.hwndPartner)
+        return false;
+    auto call = std::make_unique<PingAnswer>(std::move(answered));
+    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &PingAnswered, reinterpret_cast<ULONG_PTR>(call.get())))
+        return false;
+    call.release(); // PingAnswered's now
+    return true;
 }
 
 uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)

@@ -32,6 +32,7 @@ public:
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
     bool AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction) override;
+    bool PingPartner(dde::HConv conv, std::function<void()> answered) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
 private:

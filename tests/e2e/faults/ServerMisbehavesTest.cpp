@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Moments, ServerEnds,
 using Stalls = FaultFixture;
 
 // One stand-in run, three cycles: the game's thread stalls 9.5 s (answered in time), 12 s and
-// 25 s (the request gives up at 10 s) inside the cycle's request.
+// 25 s (the request gives up at 10 s) inside the cycle's request. Another program's broadcast
+// waits for the stalled game's own windows whatever Nestwatch does; Nestwatch's share is
+// measured.
 TEST_F(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
 {
     const std::int64_t stalls[] = {9500, 12000, 25000};
@@ -91,6 +93,10 @@ TEST_F(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
                     stall / 1000.0, static_cast<long long>(waiting), static_cast<long long>(whole),
                     static_cast<long long>(share), static_cast<long long>(broadcast));
         EXPECT_LT(waiting, kAnswersWithinMs) << "stall of " << stall << " ms";
+        // The cycle then waits for the game's thread, dispatching, as long as the request
+        // waited; past that, ending the conversation blocks (Wine waits up to 10 s for the
+        // stalled game's acknowledgement).
+        EXPECT_LT(whole, kAnswersWithinMs + std::max<std::int64_t>(0, stall - 20000)) << "stall of " << stall << " ms";
         EXPECT_LT(share, kAnswersWithinMs) << "stall of " << stall << " ms";
         if (lastOpened) {
             EXPECT_GE(opened - lastOpened, 29000) << "cycle " << n + 1;

@@ -136,6 +136,9 @@ TEST_F(RequestTest, AConversationClosedDuringADispatchingWaitGivesNull)
     platform.ws.After(1000, [this] { conv->CloseLink(); });
     const Reply r = Request();
     EXPECT_FALSE(r);
-    EXPECT_EQ(platform.ws.Now(), 1000u); // the wait ends with the conversation
+    // The wait ends with the conversation; ending it waited for the busy server's
+    // acknowledgement, as Wine's DdeDisconnect does.
+    EXPECT_EQ(platform.ws.Now(), 3000u);
+    EXPECT_EQ(dde.blockedMs, 2000u);
     EXPECT_EQ(events, (std::vector<std::string>{"open", "close(open)"}));
 }

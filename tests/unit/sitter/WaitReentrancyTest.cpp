@@ -43,7 +43,12 @@ TEST_F(WaitThatDispatches, ClosingTheMainWindowEndsTheWaitAtOnce)
 {
     ws.At(cycle_ + 3000, [] { frmNestwatch->UserClose(); });
     TickOf(frmNestwatch->tmrNestwatch);
-    EXPECT_EQ(ws.Now(), cycle_ + 3000);
+    EXPECT_FALSE(frmNestwatch->Visible());
+    // The wait ended at the close (3 s); ending the conversation then waited for the busy
+    // game's acknowledgement, as Wine's DdeDisconnect does, the window gone: 5 s here, and at
+    // most 10 s.
+    EXPECT_EQ(ws.Now(), cycle_ + 8000);
+    EXPECT_EQ(platform.dde.blockedMs, 5000u);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(platform.dde.calls.abandonTransaction, 1);
     EXPECT_EQ(platform.dde.PendingTransactions(), 0u);
@@ -62,3 +67,45 @@ TEST_F(WaitThatDispatches, ARequestNeverAnsweredGivesUpAtTenSecondsAndIsAbandone
 }
 
 } // namespace
+
+namespace {
+
+struct LateCase {
+    const char* name;
+    unsigned replyMs;    // the game's thread answers the request this late
+    uint64_t cycleEndMs; // after the cycle's tick
+    bool answered;
+};
+class LateGame : public WaitThatDispatches, public ::testing::WithParamInterface<LateCase> {};
+
+} // namespace
+
+// A request the game answers late gives up at 10 s; the cycle then waits, dispatching, for the
+// game's thread to take messages again before it ends the conversation (at most 10 s more), so
+// that ending it holds up nothing.
+TEST_P(LateGame, TheCycleWaitsForTheGameWithoutBlockingAndKeepsItsPeriod)
+{
+    platform.dde.replyDelayMs = GetParam().replyMs;
+    bool stopTaken = false;
+    ws.At(cycle_ + 5000, [&] {
+        Click(); // Stop, inside the request's wait
+        stopTaken = frmNestwatch->cmdToggle->Caption() == "Start";
+        Click(); // Start again
+    });
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_TRUE(stopTaken);
+    EXPECT_EQ(ws.Now(), cycle_ + GetParam().cycleEndMs);
+    EXPECT_EQ(platform.dde.transactions.back().succeeded, GetParam().answered);
+    const uint64_t frozen = GetParam().replyMs > 20000 ? GetParam().replyMs - 20000 : 0;
+    EXPECT_EQ(platform.dde.blockedMs, frozen) << "the time ending the conversation held the thread";
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    // Start again inside the wait: the first cycle after it comes 30 s after that click.
+    EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 5000 + 30000);
+    EXPECT_TRUE(EverythingReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, LateGame,
+                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true},
+                                           LateCase{"TwelveSeconds", 12000, 12000, false},
+                                           LateCase{"TwentyFiveSeconds", 25000, 25000, false}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
