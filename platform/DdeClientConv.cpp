@@ -1,5 +1,6 @@
 #include "platform/DdeClientConv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -12,6 +13,13 @@
 #include "platform/WindowSystem.h"
 
 namespace platform {
+
+// Shared by the component and the ping's answer, which may come after the wait gave up.
+struct TDdeClientConv::LateEnd {
+    bool answered = false;
+    TDdeClientConv* owner = nullptr; // set while the conversation waits for the answer to end
+    dde::HConv conv = nullptr;
+};
 
 struct TDdeClientConv::Awaited {
     dde::HConv conv;
@@ -124,20 +132,22 @@ bool TDdeClientConv::PokeData(const std::string& item, const char* data)
                                  dde::kTimeoutAsync, &transaction) != nullptr;
 }
 
-void TDdeClientConv::WaitForPartner()
+std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
 {
     const unsigned limitMs = std::exchange(partnerLateMs_, 0);
     WindowSystem* ws = Application ? &Application->WindowSystem() : nullptr;
     if (!limitMs || !ws || Application->Terminated() || !StillOpen(conv_.Get()))
-        return;
-    // Shared with the ping's answer, which may come after this wait has given up.
-    const auto answered = std::make_shared<bool>(false);
-    if (!Api().PingPartner(conv_.Get(), [answered] { *answered = true; }))
-        return;
+        return nullptr;
+    auto late = std::make_shared<LateEnd>();
+    const bool sent = Api().PingPartner(conv_.Get(), [late] {
+        late->answered = true;
+        if (late->owner)
+            late->owner->EndLate(late);
+    });
     bool timedOut = false;
-    const TimerId deadline = ws->StartTimer(limitMs, [&timedOut] { timedOut = true; });
+    const TimerId deadline = sent ? ws->StartTimer(limitMs, [&timedOut] { timedOut = true; }) : 0;
     if (!deadline)
-        return;
+        return nullptr;
     struct StopDeadline {
         WindowSystem& ws;
         TimerId id;
@@ -145,23 +155,24 @@ void TDdeClientConv::WaitForPartner()
     } stop{*ws, deadline};
     const dde::HConv conv = conv_.Get();
     try {
-        ws->RunLoop([&] { return *answered || timedOut || Application->Terminated() || conv_.Get() != conv; });
+        ws->RunLoop([&] { return late->answered || timedOut || Application->Terminated() || conv_.Get() != conv; });
     } catch (...) {
     }
+    return late->answered ? nullptr : late;
 }
 
 void TDdeClientConv::CloseLink()
 {
-    WaitForPartner();
+    const std::shared_ptr<LateEnd> late = WaitForPartner();
     if (conv_) {
         try {
             FireClose();
         } catch (...) {
-            FinishClose();
+            FinishClose(late);
             throw;
         }
     }
-    FinishClose();
+    FinishClose(late);
 }
 
 dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigned timeoutMs)
@@ -234,16 +245,35 @@ void TDdeClientConv::TransactionComplete(uint32_t transaction, dde::HData data, 
     awaited_->done = true;
 }
 
-void TDdeClientConv::FinishClose()
+void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late)
 {
-    // No conversation any more, then end it. One the library could not end lingers in its
-    // instance, which the manager then renews.
-    if (const dde::HConv ending = conv_.Release(); ending && !mgr_->Api().Disconnect(ending))
-        mgr_->ConversationNotEnded();
+    // No conversation any more, then end it, or let the stalled server's answer end it.
+    if (const dde::HConv ending = conv_.Release()) {
+        if (late && !late->answered) {
+            late->owner = this;
+            late->conv = ending;
+            lateEnds_.push_back(late);
+        } else {
+            End(ending);
+        }
+    }
     serviceHandle_.Reset();
     topicHandle_.Reset();
     service_.clear();
     topic_.clear();
+}
+
+void TDdeClientConv::End(dde::HConv conv)
+{
+    if (!mgr_->Api().Disconnect(conv))
+        mgr_->ConversationNotEnded();
+}
+
+void TDdeClientConv::EndLate(const std::shared_ptr<LateEnd>& late)
+{
+    late->owner = nullptr;
+    lateEnds_.erase(std::remove(lateEnds_.begin(), lateEnds_.end(), late), lateEnds_.end());
+    End(late->conv);
 }
 
 void TDdeClientConv::FireClose()
@@ -285,6 +315,11 @@ void TDdeClientConv::Detach()
     } catch (...) {
         if (Application)
             Application->HandleException(this);
+    }
+    // What still waits for a stalled server ends now, waiting for it as the library does.
+    while (!lateEnds_.empty()) {
+        const std::shared_ptr<LateEnd> late = lateEnds_.back();
+        EndLate(late);
     }
     mgr_->Unregister(this);
     mgr_ = nullptr;

@@ -2,7 +2,9 @@
 // A DDE client conversation: links to a server's service and topic, pokes items and closes,
 // through the process's DDE manager.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/DdeHandles.h"
@@ -53,6 +55,8 @@ public:
     // While set, poke and request send nothing and fail; an asynchronous transaction's
     // completion clears it.
     bool Waiting() const { return waiting_; }
+    // Conversations closed while their server was stalled, which end once it answers again.
+    bool EndingLate() const { return !lateEnds_.empty(); }
     // The clipboard format of pokes and requests: 0 until a conversation first opens.
     uint32_t DataFormat() const { return dataFormat_; }
 
@@ -73,6 +77,7 @@ protected:
 private:
     friend class TDdeMgr;
     struct Awaited;
+    struct LateEnd;
     // From the manager's callback.
     void PartnerDisconnected();
     void TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format);
@@ -85,11 +90,16 @@ private:
     bool StillOpen(dde::HConv conv);
     // After a transaction the server left unanswered: waits, dispatching as TransactWaiting
     // does, until the server's thread takes messages again, at most as long as that
-    // transaction waited. Ending the conversation then does not block the thread: Wine's
-    // DdeDisconnect waits up to 10 s for a stalled server's acknowledgement and takes nothing
-    // else off the queue meanwhile.
-    void WaitForPartner();
-    void FinishClose();
+    // transaction waited. Wine's DdeDisconnect waits up to 10 s for a stalled server's
+    // acknowledgement and takes nothing else off the queue meanwhile; ending the conversation
+    // once the server answers does not block. Null when it answered (or nothing was late);
+    // else the late end, which the server's answer completes whenever it comes.
+    std::shared_ptr<LateEnd> WaitForPartner();
+    void FinishClose(const std::shared_ptr<LateEnd>& late);
+    // Ends a conversation; one the library could not end lingers in its instance, which the
+    // manager then renews.
+    void End(dde::HConv conv);
+    void EndLate(const std::shared_ptr<LateEnd>& late);
     void FireClose();
 
     TDdeMgr* mgr_;
@@ -103,6 +113,7 @@ private:
     dde::Conversation conv_;
     Awaited* awaited_ = nullptr; // the transaction TransactWaiting waits for
     unsigned partnerLateMs_ = 0; // how long the last unanswered transaction waited; 0: none
+    std::vector<std::shared_ptr<LateEnd>> lateEnds_;
     TNotifyEvent onOpen_, onClose_;
 };
 

@@ -33,7 +33,7 @@ void TDdeMgr::RenewIfStale()
     if (!stale_)
         return;
     for (const TDdeClientConv* c : conversations_)
-        if (c->Connected())
+        if (c->Connected() || c->EndingLate())
             return;
     for (TDdeClientConv* c : conversations_)
         c->DropStringHandles();

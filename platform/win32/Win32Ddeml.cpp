@@ -57,7 +57,11 @@ using PingAnswer = std::function<void()>;
 VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
 {
     const std::unique_ptr<PingAnswer> answered(reinterpret_cast<PingAnswer*>(data));
-    (*answered)();
+    try {
+        (*answered)();
+    } catch (...) {
+        // nothing may unwind into the system's message retrieval
+    }
 }
 
 } // namespace

@@ -45,21 +45,33 @@ TEST_P(ServerEnds, TheNextCycleConnectsAgainAndTheSitterStaysActive)
     expectWholeAndClose();
 }
 
+const auto endCaseName = [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Moments, ServerEnds,
                          ::testing::Values(EndCase{"InItsConfirmCallback", "confirm"},
                                            EndCase{"WhileTheRequestWaits", "request"}),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+                         endCaseName);
+// For measuring by hand (--gtest_also_run_disabled_tests); the matrix keeps to the two above.
+INSTANTIATE_TEST_SUITE_P(DISABLED_MoreMoments, ServerEnds,
+                         ::testing::Values(EndCase{"BetweenPokeAndRequest", "poke"}), endCaseName);
 
-using Stalls = FaultFixture;
+namespace {
+
+struct StallCase {
+    const char* name;
+    const char* option; // the stand-in's option that stalls it
+};
+class Stalls : public FaultFixture, public ::testing::WithParamInterface<StallCase> {};
+
+} // namespace
 
 // One stand-in run, three cycles: the game's thread stalls 9.5 s (answered in time), 12 s and
-// 25 s (the request gives up at 10 s) inside the cycle's request. Another program's broadcast
-// waits for the stalled game's own windows whatever Nestwatch does; Nestwatch's share is
-// measured.
-TEST_F(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
+// 25 s (the request gives up at 10 s) inside the cycle's request (or its poke, which the
+// request waits behind). Another program's broadcast waits for the stalled game's own windows
+// whatever Nestwatch does; Nestwatch's share is measured.
+TEST_P(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
 {
     const std::int64_t stalls[] = {9500, 12000, 25000};
-    startStandIn({"--late-request", "9.5,12,25"});
+    startStandIn({GetParam().option, "9.5,12,25"});
     startProgram();
     watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
     pressStart();
@@ -93,10 +105,9 @@ TEST_F(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
                     stall / 1000.0, static_cast<long long>(waiting), static_cast<long long>(whole),
                     static_cast<long long>(share), static_cast<long long>(broadcast));
         EXPECT_LT(waiting, kAnswersWithinMs) << "stall of " << stall << " ms";
-        // The cycle then waits for the game's thread, dispatching, as long as the request
-        // waited; past that, ending the conversation blocks (Wine waits up to 10 s for the
-        // stalled game's acknowledgement).
-        EXPECT_LT(whole, kAnswersWithinMs + std::max<std::int64_t>(0, stall - 20000)) << "stall of " << stall << " ms";
+        // The cycle then waits for the game's thread, dispatching, and ends the conversation once
+        // the game answers (Wine's DdeDisconnect would wait for it taking nothing else).
+        EXPECT_LT(whole, kAnswersWithinMs) << "stall of " << stall << " ms";
         EXPECT_LT(share, kAnswersWithinMs) << "stall of " << stall << " ms";
         if (lastOpened) {
             EXPECT_GE(opened - lastOpened, 29000) << "cycle " << n + 1;
@@ -106,4 +117,48 @@ TEST_F(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
     }
     watch().holds("the sitter to stay active", Ms(2000), is(kActive));
     expectWholeAndClose();
+}
+
+const auto stallCaseName = [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Matrix, Stalls, ::testing::Values(StallCase{"InTheRequest", "--late-request"}), stallCaseName);
+// For measuring by hand (--gtest_also_run_disabled_tests).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Poke, Stalls, ::testing::Values(StallCase{"InThePoke", "--late-poke"}), stallCaseName);
+
+using CloseWhileStalled = FaultFixture;
+
+// For measuring by hand: the user closes the window 5.6 s into a 25 s stall of the request.
+TEST_F(CloseWhileStalled, DISABLED_TheProgramEndsWithExitCodeZero)
+{
+    startStandIn({"--late-request", "25"});
+    startProgram();
+    watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
+    pressStart();
+    const std::int64_t started = epochMs() + 1000;
+    std::int64_t stallMs = 0;
+    watch().until("the stall", Ms(45000), [&] {
+        for (const auto& c : conversations())
+            for (const auto& e : c.events)
+                if (e.name == "stall" && c.openedMs() >= started)
+                    stallMs = e.ms;
+        return stallMs != 0;
+    }, is(kActive));
+    sleepFor(Ms(std::max<std::int64_t>(0, stallMs + 5600 - epochMs())));
+    const std::int64_t closed = epochMs();
+    ::PostMessageA(main().form, WM_CLOSE, 0, 0);
+    std::int64_t hidden = 0;
+    waitUntil(
+        [&] {
+            if (visible(main().form))
+                return false;
+            hidden = epochMs();
+            return true;
+        },
+        Ms(30000), Ms(20));
+    const auto exitCode = waitForProgramExit(Ms(30000));
+    const std::int64_t ended = epochMs();
+    std::printf("closed %.1f s into a 25 s stall: the window went after %lld ms, the process ended after %lld ms\n",
+                (closed - stallMs) / 1000.0, static_cast<long long>(hidden - closed),
+                static_cast<long long>(ended - closed));
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0u);
 }

@@ -75,14 +75,16 @@ struct LateCase {
     unsigned replyMs;    // the game's thread answers the request this late
     uint64_t cycleEndMs; // after the cycle's tick
     bool answered;
+    bool endsLater; // the game is still stalled when the cycle ends: its answer ends the conversation
 };
 class LateGame : public WaitThatDispatches, public ::testing::WithParamInterface<LateCase> {};
 
 } // namespace
 
 // A request the game answers late gives up at 10 s; the cycle then waits, dispatching, for the
-// game's thread to take messages again before it ends the conversation (at most 10 s more), so
-// that ending it holds up nothing.
+// game's thread to take messages again before it ends the conversation (at most 10 s more);
+// a game stalled longer still gets its conversation ended when it answers. Ending it holds up
+// nothing.
 TEST_P(LateGame, TheCycleWaitsForTheGameWithoutBlockingAndKeepsItsPeriod)
 {
     platform.dde.replyDelayMs = GetParam().replyMs;
@@ -96,16 +98,19 @@ TEST_P(LateGame, TheCycleWaitsForTheGameWithoutBlockingAndKeepsItsPeriod)
     EXPECT_TRUE(stopTaken);
     EXPECT_EQ(ws.Now(), cycle_ + GetParam().cycleEndMs);
     EXPECT_EQ(platform.dde.transactions.back().succeeded, GetParam().answered);
-    const uint64_t frozen = GetParam().replyMs > 20000 ? GetParam().replyMs - 20000 : 0;
-    EXPECT_EQ(platform.dde.blockedMs, frozen) << "the time ending the conversation held the thread";
+    EXPECT_EQ(platform.dde.blockedMs, 0u) << "ending the conversation held the thread";
     EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(platform.dde.LiveConversations(), GetParam().endsLater ? 1u : 0u);
+    ws.Advance(cycle_ + GetParam().replyMs - ws.Now());
+    EXPECT_EQ(platform.dde.LiveConversations(), 0u) << "ended once the game answered";
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
     // Start again inside the wait: the first cycle after it comes 30 s after that click.
     EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 5000 + 30000);
     EXPECT_TRUE(EverythingReleased());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, LateGame,
-                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true},
-                                           LateCase{"TwelveSeconds", 12000, 12000, false},
-                                           LateCase{"TwentyFiveSeconds", 25000, 25000, false}),
+                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true, false},
+                                           LateCase{"TwelveSeconds", 12000, 12000, false, false},
+                                           LateCase{"TwentyFiveSeconds", 25000, 20000, false, true}),
                          [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
