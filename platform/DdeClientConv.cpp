@@ -137,6 +137,8 @@ std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
         late->answered = true;
         if (late->owner)
             late->owner->EndLate(late);
+        else if (Application)
+            Application->WindowSystem().Post([] {}); // the answer is no message: wake the wait
     });
     bool timedOut = false;
     const TimerId deadline = sent ? ws->StartTimer(limitMs, [&timedOut] { timedOut = true; }) : 0;
