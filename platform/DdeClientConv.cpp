@@ -21,7 +21,6 @@ struct TDdeClientConv::LateEnd {
     dde::HConv conv = nullptr;
 };
 
-
 TDdeClientConv::TDdeClientConv(TComponent* owner)
     : TComponent(owner), mgr_(Application ? Application->DdeMgr() : nullptr)
 {
