@@ -134,14 +134,18 @@ TEST_F(CloseWhileStalled, DISABLED_TheProgramEndsWithExitCodeZero)
     watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
     pressStart();
     const std::int64_t started = epochMs() + 1000;
+    // From the stand-in's log alone: a window that stops answering must not hold the wait up.
     std::int64_t stallMs = 0;
-    watch().until("the stall", Ms(45000), [&] {
-        for (const auto& c : conversations())
-            for (const auto& e : c.events)
-                if (e.name == "stall" && c.openedMs() >= started)
-                    stallMs = e.ms;
-        return stallMs != 0;
-    }, is(kActive));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& c : conversations())
+                for (const auto& e : c.events)
+                    if (e.name == "stall" && c.openedMs() >= started)
+                        stallMs = e.ms;
+            return stallMs != 0;
+        },
+        Ms(45000)))
+        << "no stall at the stand-in";
     sleepFor(Ms(std::max<std::int64_t>(0, stallMs + 5600 - epochMs())));
     const std::int64_t closed = epochMs();
     ::PostMessageA(main().form, WM_CLOSE, 0, 0);
