@@ -80,18 +80,24 @@ TEST_P(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
     std::int64_t lastOpened = 0;
     for (std::size_t n = 0; n < std::size(stalls); ++n) {
         const std::int64_t stall = stalls[n];
+        // From the stand-in's log alone, so that the measuring starts on time whatever the
+        // window does.
         std::int64_t stallMs = 0, opened = 0;
-        watch().until("the stall of cycle " + std::to_string(n + 1), Ms(45000), [&] {
-            std::size_t seen = 0;
-            for (const auto& c : conversations())
-                for (const auto& e : c.events)
-                    if (e.name == "stall" && c.openedMs() >= started && seen++ == n)
-                        stallMs = e.ms, opened = c.openedMs();
-            return stallMs != 0;
-        }, is(kActive));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                std::size_t seen = 0;
+                for (const auto& c : conversations())
+                    for (const auto& e : c.events)
+                        if (e.name == "stall" && c.openedMs() >= started && seen++ == n)
+                            stallMs = e.ms, opened = c.openedMs();
+                return stallMs != 0;
+            },
+            Ms(45000)))
+            << "no stall of cycle " << n + 1;
         // Another program's DDE broadcast, a second into the stall: Nestwatch's share of it,
         // then the whole (which the stalled game holds up itself).
         sleepFor(Ms(std::max<std::int64_t>(0, stallMs + 1000 - epochMs())));
+        const std::int64_t sentAt = epochMs() - stallMs;
         const std::int64_t share = ddeInitiateMs(program().pid());
         const std::int64_t broadcast = ddeBroadcastMs();
         watch().holds("the stall to end", Ms(std::max<std::int64_t>(0, stallMs + stall + 1500 - epochMs())),
@@ -100,9 +106,9 @@ TEST_P(Stalls, TheWindowAnswersWhileARequestWaitsAndTheCyclesKeepTheirPeriod)
         const std::int64_t waiting = meter.longestSilence(stallMs, stallMs + std::min<std::int64_t>(stall, 9500));
         const std::int64_t whole = meter.longestSilence(stallMs, stallMs + stall);
         std::printf("stall of %.1f s: the window's longest silence %lld ms while the request waited, %lld ms over "
-                    "the stall; another program's DDE broadcast: Nestwatch's windows answered in %lld ms, the "
-                    "whole took %lld ms\n",
-                    stall / 1000.0, static_cast<long long>(waiting), static_cast<long long>(whole),
+                    "the stall; another program's DDE broadcast %.1f s into it: Nestwatch's windows answered in "
+                    "%lld ms, the whole took %lld ms\n",
+                    stall / 1000.0, static_cast<long long>(waiting), static_cast<long long>(whole), sentAt / 1000.0,
                     static_cast<long long>(share), static_cast<long long>(broadcast));
         EXPECT_LT(waiting, kAnswersWithinMs) << "stall of " << stall << " ms";
         // The cycle then waits for the game's thread, dispatching, and ends the conversation once
