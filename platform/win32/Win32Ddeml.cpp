@@ -139,8 +139,7 @@ bool Win32Ddeml::Uninitialize(dde::InstanceId instance)
         // Wine frees the instance but not the conversations it could not end, whose windows
         // would stay, one per conversation, for as long as the process runs.
         for (void* window : lingering_)
-            if (::IsWindow(static_cast<HWND>(window)))
-                ::DestroyWindow(static_cast<HWND>(window));
+            ::DestroyWindow(static_cast<HWND>(window));
         lingering_.clear();
     }
     return done;
