@@ -18,9 +18,7 @@ char* TDdeClientConvFix::RequestData(std::string item)
             const dde::StringHandle itemHandle = dde::MakeStringHandle(api, Instance(), item);
             if (!itemHandle)
                 return nullptr;
-            uint32_t status = 0;
-            reply = api.ClientTransaction(nullptr, Conv(), itemHandle.Get(), DataFormat(), dde::kXtypRequest,
-                                          kRequestTimeoutMs, &status);
+            reply = TransactWaiting(itemHandle.Get(), dde::kXtypRequest, kRequestTimeoutMs);
         } // the item's handle goes at once, whatever came back
         const dde::DataHandle data({&api}, reply);
         if (!data)

@@ -1,14 +1,25 @@
 #include "platform/DdeClientConv.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "platform/Application.h"
 #include "platform/DdeMgr.h"
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
 #include "platform/ShowCommands.h"
+#include "platform/WindowSystem.h"
 
 namespace platform {
+
+// Shared by the component and the ping's answer, which may come after the wait gave up.
+struct TDdeClientConv::LateEnd {
+    bool answered = false;
+    TDdeClientConv* owner = nullptr; // set while the conversation waits for the answer to end
+    dde::HConv conv = nullptr;
+};
 
 TDdeClientConv::TDdeClientConv(TComponent* owner)
     : TComponent(owner), mgr_(Application ? Application->DdeMgr() : nullptr)
@@ -79,6 +90,9 @@ bool TDdeClientConv::SetLink(const std::string& service, const std::string& topi
 // the library takes as "any".
 dde::HConv TDdeClientConv::Connect()
 {
+    mgr_->RenewIfStale();
+    if (!Instance())
+        return nullptr;
     dde::Ddeml& api = Api();
     if (!serviceHandle_ && !service_.empty())
         serviceHandle_ = dde::MakeStringHandle(api, Instance(), service_);
@@ -111,28 +125,80 @@ bool TDdeClientConv::PokeData(const std::string& item, const char* data)
                                  dde::kTimeoutAsync, &transaction) != nullptr;
 }
 
+std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
+{
+    const unsigned limitMs = std::exchange(partnerLateMs_, 0);
+    WindowSystem* ws = Application ? &Application->WindowSystem() : nullptr;
+    if (!limitMs || !ws || Application->Terminated() || !StillOpen(conv_.Get()))
+        return nullptr;
+    auto late = std::make_shared<LateEnd>();
+    const bool sent = Api().PingPartner(conv_.Get(), [late] {
+        late->answered = true;
+        if (late->owner)
+            late->owner->EndLate(late);
+        else if (Application)
+            Application->WindowSystem().Post([] {}); // the answer is no message: wake the wait
+    });
+    bool timedOut = false;
+    const TimerId deadline = sent ? ws->StartTimer(limitMs, [&timedOut] { timedOut = true; }) : 0;
+    if (!deadline)
+        return nullptr;
+    struct StopDeadline {
+        WindowSystem& ws;
+        TimerId id;
+        ~StopDeadline() { ws.StopTimer(id); }
+    } stop{*ws, deadline};
+    const dde::HConv conv = conv_.Get();
+    try {
+        ws->RunLoop([&] { return late->answered || timedOut || Application->Terminated() || conv_.Get() != conv; });
+    } catch (...) {
+    }
+    return late->answered ? nullptr : late;
+}
+
 void TDdeClientConv::CloseLink()
 {
+    const std::shared_ptr<LateEnd> late = WaitForPartner();
     if (conv_) {
         try {
             FireClose();
         } catch (...) {
-            FinishClose();
+            FinishClose(late);
             throw;
         }
     }
-    FinishClose();
+    FinishClose(late);
 }
 
-void TDdeClientConv::FinishClose()
+void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late)
 {
-    // No conversation any more, then end it.
-    dde::Conversation ending = std::move(conv_);
-    ending.Reset();
+    // No conversation any more, then end it, or let the stalled server's answer end it.
+    if (const dde::HConv ending = conv_.Release()) {
+        if (late && !late->answered) {
+            late->owner = this;
+            late->conv = ending;
+            lateEnds_.push_back(late);
+        } else {
+            End(ending);
+        }
+    }
     serviceHandle_.Reset();
     topicHandle_.Reset();
     service_.clear();
     topic_.clear();
+}
+
+void TDdeClientConv::End(dde::HConv conv)
+{
+    if (!mgr_->Api().Disconnect(conv))
+        mgr_->ConversationNotEnded();
+}
+
+void TDdeClientConv::EndLate(const std::shared_ptr<LateEnd>& late)
+{
+    late->owner = nullptr;
+    lateEnds_.erase(std::remove(lateEnds_.begin(), lateEnds_.end(), late), lateEnds_.end());
+    End(late->conv);
 }
 
 void TDdeClientConv::FireClose()
@@ -161,6 +227,12 @@ void TDdeClientConv::PartnerDisconnected()
     }
 }
 
+void TDdeClientConv::DropStringHandles()
+{
+    serviceHandle_.Reset();
+    topicHandle_.Reset();
+}
+
 void TDdeClientConv::Detach()
 {
     try {
@@ -168,6 +240,11 @@ void TDdeClientConv::Detach()
     } catch (...) {
         if (Application)
             Application->HandleException(this);
+    }
+    // What still waits for a stalled server ends now, waiting for it as the library does.
+    while (!lateEnds_.empty()) {
+        const std::shared_ptr<LateEnd> late = lateEnds_.back();
+        EndLate(late);
     }
     mgr_->Unregister(this);
     mgr_ = nullptr;

@@ -2,7 +2,9 @@
 // A DDE client conversation: links to a server's service and topic, pokes items and closes,
 // through the process's DDE manager.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/DdeHandles.h"
@@ -53,6 +55,8 @@ public:
     // While set, poke and request send nothing and fail; an asynchronous transaction's
     // completion clears it.
     bool Waiting() const { return waiting_; }
+    // Conversations closed while their server was stalled, which end once it answers again.
+    bool EndingLate() const { return !lateEnds_.empty(); }
     // The clipboard format of pokes and requests: 0 until a conversation first opens.
     uint32_t DataFormat() const { return dataFormat_; }
 
@@ -63,17 +67,39 @@ protected:
     dde::Ddeml& Api() const;
     dde::InstanceId Instance() const;
     dde::HConv Conv() const { return conv_.Get(); }
+    // A transaction without data of the item on the open conversation, waited for as the
+    // system's modal loop waits: the thread's messages go on being dispatched (paint, clicks,
+    // timer ticks, what other programs send). It ends when the answer comes, after timeoutMs,
+    // when the conversation ends or when the application is ending; an unanswered transaction
+    // is abandoned. The data handle answered is the caller's; null when none came.
+    dde::HData TransactWaiting(dde::Hsz item, uint32_t type, unsigned timeoutMs);
 
 private:
     friend class TDdeMgr;
+    struct Awaited;
+    struct LateEnd;
     // From the manager's callback.
     void PartnerDisconnected();
-    void TransactionComplete() { waiting_ = false; }
+    void TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format);
     // The manager goes first: close and forget it.
     void Detach();
+    // The manager renews its instance, whose string handles go with it.
+    void DropStringHandles();
 
     dde::HConv Connect();
-    void FinishClose();
+    bool StillOpen(dde::HConv conv);
+    // After a transaction the server left unanswered: waits, dispatching as TransactWaiting
+    // does, until the server's thread takes messages again, at most as long as that
+    // transaction waited. Wine's DdeDisconnect waits up to 10 s for a stalled server's
+    // acknowledgement and takes nothing else off the queue meanwhile; ending the conversation
+    // once the server answers does not block. Null when it answered (or nothing was late);
+    // else the late end, which the server's answer completes whenever it comes.
+    std::shared_ptr<LateEnd> WaitForPartner();
+    void FinishClose(const std::shared_ptr<LateEnd>& late);
+    // Ends a conversation; one the library could not end lingers in its instance, which the
+    // manager then renews.
+    void End(dde::HConv conv);
+    void EndLate(const std::shared_ptr<LateEnd>& late);
     void FireClose();
 
     TDdeMgr* mgr_;
@@ -85,6 +111,9 @@ private:
     uint32_t dataFormat_ = 0;
     dde::StringHandle serviceHandle_, topicHandle_;
     dde::Conversation conv_;
+    Awaited* awaited_ = nullptr; // the transaction TransactWaiting waits for
+    unsigned partnerLateMs_ = 0; // how long the last unanswered transaction waited; 0: none
+    std::vector<std::shared_ptr<LateEnd>> lateEnds_;
     TNotifyEvent onOpen_, onClose_;
 };
 

@@ -10,18 +10,41 @@ namespace platform {
 
 TDdeMgr::TDdeMgr(TComponent* owner, dde::Ddeml& ddeml) : TComponent(owner), ddeml_(ddeml)
 {
-    // No name service is registered: the process serves nothing, and the callback refuses
-    // every connection that reaches it.
-    const uint32_t result = ddeml_.Initialize(
-        instance_,
-        [this](uint32_t type, uint32_t, dde::HConv conv, dde::Hsz, dde::Hsz, dde::HData, uintptr_t, uintptr_t) {
-            return Notify(type, conv);
-        },
-        0);
+    const uint32_t result = Start();
     if (result != dde::kDmlErrNoError)
         throw EDdeError(DdeErrorMessage(result));
     if (Application)
         Application->SetDdeMgr(this);
+}
+
+uint32_t TDdeMgr::Start()
+{
+    // No name service is registered: the process serves nothing, and the callback refuses
+    // every connection that reaches it.
+    return ddeml_.Initialize(
+        instance_,
+        [this](uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz, dde::Hsz item, dde::HData data,
+               uintptr_t data1, uintptr_t) { return Notify(type, format, conv, item, data, data1); },
+        0);
+}
+
+void TDdeMgr::RenewIfStale()
+{
+    if (!stale_)
+        return;
+    for (const TDdeClientConv* c : conversations_)
+        if (c->Connected() || c->EndingLate())
+            return;
+    for (TDdeClientConv* c : conversations_)
+        c->DropStringHandles();
+    if (instance_)
+        ddeml_.Uninitialize(instance_);
+    instance_ = 0;
+    // Refused: links fail until a later one gets an instance.
+    if (Start() == dde::kDmlErrNoError)
+        stale_ = false;
+    else
+        instance_ = 0;
 }
 
 TDdeMgr::~TDdeMgr()
@@ -30,7 +53,8 @@ TDdeMgr::~TDdeMgr()
     // while the instance still exists.
     while (!conversations_.empty())
         conversations_.back()->Detach();
-    ddeml_.Uninitialize(instance_);
+    if (instance_)
+        ddeml_.Uninitialize(instance_);
     if (Application && Application->DdeMgr() == this)
         Application->SetDdeMgr(nullptr);
 }
@@ -48,14 +72,15 @@ TDdeClientConv* TDdeMgr::Find(dde::HConv conv) const
     return nullptr;
 }
 
-dde::HData TDdeMgr::Notify(uint32_t type, dde::HConv conv)
+dde::HData TDdeMgr::Notify(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz item, dde::HData data,
+                           uintptr_t transaction)
 {
     if (type == dde::kXtypDisconnect) {
         if (TDdeClientConv* c = Find(conv))
             c->PartnerDisconnected();
     } else if (type == dde::kXtypXactComplete) {
         if (TDdeClientConv* c = Find(conv))
-            c->TransactionComplete();
+            c->TransactionComplete(static_cast<uint32_t>(transaction), data, item, format);
     }
     return nullptr;
 }

@@ -59,6 +59,8 @@ inline constexpr uint32_t kCfText = 1;
 inline constexpr int kCpWinAnsi = 1004;
 inline constexpr uint32_t kTimeoutAsync = 0xFFFFFFFF;
 inline constexpr uint32_t kQidSync = 0xFFFFFFFF;
+// The conversation status bit (CONVINFO.wStatus) that says it is still connected.
+inline constexpr uint32_t kStConnected = 0x0001;
 // WinExec results below this are failures.
 inline constexpr uint32_t kWinExecFirstSuccess = 32;
 
@@ -83,6 +85,7 @@ static_assert(sizeof(ConvContext) == 36);
 // The part of the library's CONVINFO that the platform reads.
 struct ConvInfo {
     uint32_t wFmt = 0;
+    uint32_t wStatus = 0;
 };
 
 // The library's callback: (type, format, conversation, hsz1, hsz2, data, data1, data2).
@@ -116,6 +119,13 @@ public:
     // takes over, or null for a transaction without data.
     virtual HData ClientTransaction(HData data, HConv conv, Hsz item, uint32_t format, uint32_t type,
                                     uint32_t timeout, uint32_t* result) = 0;
+
+    // Forgets an asynchronous transaction that has not completed: no completion comes for it.
+    virtual bool AbandonTransaction(InstanceId instance, HConv conv, uint32_t transaction) = 0;
+    // Asks the server's thread for a sign of life without waiting: `answered` runs on this
+    // thread, from its message loop, once the server's window has taken a message sent now
+    // (after whatever the server was busy with). False when nothing could be sent.
+    virtual bool PingPartner(HConv conv, std::function<void()> answered) = 0;
 
     // The system's WinExec with a show command (platform/ShowCommands.h): 32 or more on success.
     virtual uint32_t WinExec(const char* commandLine, unsigned show) = 0;

@@ -40,7 +40,7 @@ int FakeDdeCalls::Total() const
 {
     return initialize + uninitialize + connect + disconnect + queryConvInfo + createStringHandle +
            freeStringHandle + createDataHandle + accessData + unaccessData + freeDataHandle + clientTransaction +
-           winExec;
+           abandonTransaction + pingPartner + winExec;
 }
 
 FakeDdeml::FakeDdeml() = default;
@@ -72,7 +72,7 @@ void FakeDdeml::ClearRecords()
 
 bool FakeDdeml::CheckInstance(dde::InstanceId instance, const char* call)
 {
-    if (initialized_ && instance == kInstance)
+    if (initialized_ && instance == instance_)
         return true;
     Error(std::string(call) + " without an instance");
     return false;
@@ -92,6 +92,7 @@ FakeDdeml::Conv* FakeDdeml::FindConv(dde::HConv conv)
 
 void FakeDdeml::Wait(unsigned ms)
 {
+    blockedMs += ms;
     if (onWait && ms)
         onWait(ms);
 }
@@ -101,6 +102,101 @@ void FakeDdeml::Post(std::function<void()> fn)
     if (!post)
         throw std::logic_error("FakeDdeml::post is not set");
     post(std::move(fn));
+}
+
+void FakeDdeml::PostAfter(unsigned ms, std::function<void()> fn)
+{
+    if (postAfter)
+        postAfter(ms, std::move(fn));
+    else if (ms == 0)
+        Post(std::move(fn));
+    else
+        throw std::logic_error("FakeDdeml::postAfter is not set");
+}
+
+size_t FakeDdeml::KeptConversations() const
+{
+    size_t kept = 0;
+    for (const auto& [key, c] : convs_)
+        kept += c.serverGone && !c.notified && keepEndedConversations;
+    return kept;
+}
+
+size_t FakeDdeml::PendingTransactions() const
+{
+    size_t open = 0;
+    for (const auto& [id, p] : pending_)
+        open += !p.abandoned;
+    return open;
+}
+
+// The server works on one transaction of a conversation at a time, in the order they came;
+// each takes its delay once the one before it is done.
+uint32_t FakeDdeml::Queue(dde::HConv conv, Pending pending)
+{
+    const uint32_t id = nextTransaction_++;
+    pending_.emplace(id, pending);
+    Conv* c = FindConv(conv);
+    c->queue.push_back(id);
+    if (c->queue.size() == 1)
+        Serve(conv);
+    return id;
+}
+
+void FakeDdeml::Serve(dde::HConv conv)
+{
+    Conv* c = FindConv(conv);
+    if (!c || c->queue.empty())
+        return;
+    const uint32_t id = c->queue.front();
+    Pending& p = pending_.at(id);
+    if (clock)
+        p.dueMs = clock() + p.delayMs;
+    if (!p.never)
+        PostAfter(p.delayMs, [this, id] { Complete(id); });
+}
+
+void FakeDdeml::Complete(uint32_t id)
+{
+    auto it = pending_.find(id);
+    if (it == pending_.end())
+        return;
+    const Pending p = it->second;
+    pending_.erase(it);
+    Conv* c = FindConv(p.conv);
+    if (!c || c->serverGone || c->notified)
+        return; // the answer has nowhere to go
+    c->queue.pop_front();
+    if (p.pinged) {
+        p.pinged();
+    } else if (!p.abandoned) {
+        dde::HData data = nullptr;
+        uintptr_t key = 0;
+        if (p.answered && p.type == dde::kXtypRequest) {
+            // The library's own handle, freed when the notification returns.
+            key = NextHandle();
+            data_.emplace(key, Block{reply, 0});
+            data = Handle<dde::HData>(key);
+        } else if (p.answered) {
+            data = kTrue;
+        }
+        if (p.record < transactions.size())
+            transactions[p.record].succeeded = p.answered;
+        if (callback_)
+            callback_(dde::kXtypXactComplete, p.format, p.conv, nullptr, nullptr, data, id, 0);
+        if (key) {
+            auto block = data_.find(key);
+            if (block == data_.end()) {
+                Error("the data handle of a completed transaction freed by the client");
+            } else {
+                if (block->second.accesses)
+                    Error("the data of a completed transaction still accessed after the notification");
+                liveAccesses_ -= static_cast<size_t>(block->second.accesses);
+                data_.erase(block);
+            }
+        }
+    }
+    Serve(p.conv);
 }
 
 void FakeDdeml::Record(FakeDdeTransaction&& t)
@@ -119,6 +215,9 @@ void FakeDdeml::EndConversation(dde::HConv conv)
     if (!c || c->notified)
         return;
     c->serverGone = true;
+    for (const uint32_t id : c->queue)
+        pending_.erase(id);
+    c->queue.clear();
     if (!notifyServerDisconnect)
         return; // the client's handle stays, for it to disconnect
     c->notified = true;
@@ -162,7 +261,7 @@ uint32_t FakeDdeml::Initialize(dde::InstanceId& instance, dde::Callback callback
         return initializeResult;
     initialized_ = true;
     callback_ = std::move(callback);
-    instance = kInstance;
+    instance = instance_;
     return dde::kDmlErrNoError;
 }
 
@@ -171,10 +270,18 @@ bool FakeDdeml::Uninitialize(dde::InstanceId instance)
     ++calls.uninitialize;
     if (!CheckInstance(instance, "Uninitialize"))
         return false;
+    // The conversations it kept go with it.
+    for (auto it = convs_.begin(); it != convs_.end();)
+        if (it->second.serverGone && !it->second.notified && keepEndedConversations)
+            it = convs_.erase(it);
+        else
+            ++it;
     if (!convs_.empty())
         Error("Uninitialize with conversations open");
+    pending_.clear();
     initialized_ = false;
     callback_ = nullptr;
+    ++instance_;
     return true;
 }
 
@@ -201,6 +308,12 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
     Wait(connectDelayMs);
     // A missing name is "any".
     record.answered = running && (!s || SameName(*s, service)) && (!t || SameName(*t, topic));
+    // Wine: "This Conv already exists".
+    if (keepEndedConversations)
+        for (const auto& [key, c] : convs_)
+            if (c.serverGone && !c.notified && SameName(c.service, record.service) && SameName(c.topic, record.topic))
+                record.answered = false;
+    const std::string names[2] = {record.service, record.topic};
     const bool answered = record.answered;
     if (keepRecords)
         connects.push_back(std::move(record));
@@ -208,7 +321,7 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
         return nullptr;
     }
     const uintptr_t key = NextHandle();
-    convs_[key] = Conv{nextOrder_++};
+    convs_[key] = Conv{nextOrder_++, names[0], names[1], false, false, {}};
     const auto conv = Handle<dde::HConv>(key);
     if (dropAfterOpen) {
         // The server ends it at once; the client hears of it from the message loop.
@@ -226,6 +339,18 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
         Error(c ? "Disconnect of a conversation the server has ended" : "Disconnect of a conversation not open");
         return false;
     }
+    if (c->serverGone && keepEndedConversations)
+        return false; // kept until the instance ends
+    // The server acknowledges once it is done with what it is busy with: Wine waits for that,
+    // at most 10 s.
+    if (!c->serverGone && !c->queue.empty() && clock) {
+        const Pending& busy = pending_.at(c->queue.front());
+        const uint64_t now = clock();
+        if (!busy.never && busy.dueMs > now)
+            Wait(static_cast<unsigned>(std::min<uint64_t>(busy.dueMs - now, 10000)));
+    }
+    for (const uint32_t id : c->queue)
+        pending_.erase(id);
     convs_.erase(Key(conv));
     return true;
 }
@@ -238,6 +363,7 @@ uint32_t FakeDdeml::QueryConvInfo(dde::HConv conv, uint32_t, dde::ConvInfo& info
         return 0;
     }
     info.wFmt = conversationInfoFormat;
+    info.wStatus = FindConv(conv)->serverGone ? 0 : dde::kStConnected;
     return sizeof info;
 }
 
@@ -391,21 +517,22 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
         if (refusePoke) {
             // refused: no answer
         } else if (timeout == dde::kTimeoutAsync) {
-            const uint32_t id = nextTransaction_++;
+            const uint32_t id = Queue(conv, {conv, type, format, pokeDelayMs, true, false, false,
+                                             keepRecords ? transactions.size() : SIZE_MAX, {}});
             if (result)
                 *result = id;
             answer = kTrue;
-            Post([this, conv, format, id] {
-                const Conv* live = FindConv(conv);
-                if (live && !live->notified && callback_)
-                    callback_(dde::kXtypXactComplete, format, conv, nullptr, nullptr, kTrue, id, 0);
-            });
         } else {
             answer = kTrue;
         }
     } else if (type == dde::kXtypRequest) {
         if (timeout == dde::kTimeoutAsync) {
-            Error("asynchronous request: not scripted");
+            const bool never = !refuseRequest && noReply;
+            const uint32_t id = Queue(conv, {conv, type, format, refuseRequest ? 0 : replyDelayMs, !refuseRequest,
+                                             never, false, keepRecords ? transactions.size() : SIZE_MAX, {}});
+            if (result)
+                *result = id;
+            answer = kTrue;
         } else if (refuseRequest) {
             // refused: no answer
         } else if (noReply || replyDelayMs >= timeout) {
@@ -423,9 +550,46 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
     } else {
         Error("transaction type " + std::to_string(type) + ": not scripted");
     }
-    t.succeeded = answer != nullptr;
+    // An asynchronous one succeeds when its answer comes.
+    t.succeeded = answer != nullptr && timeout != dde::kTimeoutAsync;
     Record(std::move(t));
     return answer;
+}
+
+bool FakeDdeml::PingPartner(dde::HConv conv, std::function<void()> answered)
+{
+    ++calls.pingPartner;
+    Conv* c = FindConv(conv);
+    if (!c || c->notified) {
+        Error("PingPartner of a conversation not open");
+        return false;
+    }
+    if (c->serverGone)
+        return false; // no window to send to
+    // A server that never answers a transaction (noReply) is not busy with it.
+    if (c->queue.empty() || pending_.at(c->queue.front()).never) {
+        Post(std::move(answered));
+        return true;
+    }
+    Pending ping{conv, 0, 0, 0, true, false, false, SIZE_MAX, {}};
+    ping.pinged = std::move(answered);
+    Queue(conv, std::move(ping));
+    return true;
+}
+
+bool FakeDdeml::AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction)
+{
+    ++calls.abandonTransaction;
+    if (!CheckInstance(instance, "AbandonTransaction"))
+        return false;
+    auto it = pending_.find(transaction);
+    if (it == pending_.end() || it->second.conv != conv) {
+        Error("AbandonTransaction of a transaction not pending");
+        return false;
+    }
+    // The server still answers it in its turn; the answer goes nowhere.
+    it->second.abandoned = true;
+    return true;
 }
 
 uint32_t FakeDdeml::WinExec(const char* commandLine, unsigned show)

@@ -9,6 +9,7 @@
 // completion, a server ending a conversation after it opened) are delivered later through
 // `post`; the TestPlatform wires both to its virtual window system.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct FakeDdeCalls {
     int unaccessData = 0;
     int freeDataHandle = 0;
     int clientTransaction = 0;
+    int abandonTransaction = 0;
+    int pingPartner = 0;
     int winExec = 0;
     // Every call, WinExec included.
     int Total() const;
@@ -76,10 +79,16 @@ public:
     bool noReply = false;             // the request waits its whole time-out, then returns null
     std::string reply{"OK\0", 3};     // the bytes of every answered request, NULs allowed
     unsigned replyDelayMs = 0;        // a request waits this long for its reply (>= time-out: none)
+    unsigned pokeDelayMs = 0;         // the server takes this long over a poke; what follows waits
     bool dropAfterOpen = false;       // the server ends each conversation right after it opened
     // Whether the client hears of a conversation the server ended (XTYP_DISCONNECT), as on
     // Windows. false: as Wine 8.0, it is not told, and only its next transaction fails.
     bool notifyServerDisconnect = true;
+    // As Wine (8.0 and 10.0): a conversation the server ended without the client being told
+    // stays in the instance; Disconnect fails for it, and every Connect of the instance to the
+    // same service and topic fails, until the instance ends. Only with notifyServerDisconnect
+    // off.
+    bool keepEndedConversations = false;
     uint32_t conversationInfoFormat = 0; // what QueryConvInfo reports as wFmt
 
     // ---- The library failing ----
@@ -95,9 +104,16 @@ public:
     // ---- Hooks ----
     // Delivers a notification later (TestPlatform: VirtualWindowSystem::Post).
     std::function<void(std::function<void()>)> post;
-    // Lets the time of a blocking request pass (TestPlatform: AdvanceWithoutDispatch, as
-    // Wine's DDEML; set it to Advance for Windows' dispatching wait).
+    // Delivers one after ms milliseconds (TestPlatform: VirtualWindowSystem::After); without
+    // it, only notifications due at once can be delivered.
+    std::function<void(unsigned ms, std::function<void()>)> postAfter;
+    // Lets the time of a blocking call pass (TestPlatform: AdvanceWithoutDispatch, as Wine's
+    // DDEML; set it to Advance for Windows' dispatching wait): a request without a loop to
+    // wait in, and a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
+    // the server's acknowledgement).
     std::function<void(unsigned ms)> onWait;
+    // The time now, for how long the server is still busy (TestPlatform: the virtual clock).
+    std::function<uint64_t()> clock;
     // Sees every transaction as it is made; with keepRecords false the only record of it.
     std::function<void(const FakeDdeTransaction&)> onTransaction;
     bool keepRecords = true; // false: connects, transactions and WinExecs are not stored
@@ -119,11 +135,16 @@ public:
     std::vector<FakeDdeTransaction> transactions;
     std::vector<FakeWinExec> winExecs;
     std::vector<std::string> errors; // misuse of the library, in words
+    uint64_t blockedMs = 0;          // time that blocking calls held the thread
 
     size_t LiveStringHandles() const { return strings_.size(); }
     size_t LiveDataHandles() const { return data_.size(); }
     size_t LiveAccesses() const { return liveAccesses_; }
     size_t LiveConversations() const { return convs_.size(); }
+    // Conversations the server ended that the instance still keeps (keepEndedConversations).
+    size_t KeptConversations() const;
+    // Asynchronous transactions started and neither completed nor abandoned.
+    size_t PendingTransactions() const;
     bool Initialized() const { return initialized_; }
     // Empty when nothing is live and no error was recorded; else what is wrong.
     std::string Problems() const;
@@ -145,10 +166,13 @@ public:
     bool FreeDataHandle(dde::HData data) override;
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
+    bool AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction) override;
+    bool PingPartner(dde::HConv conv, std::function<void()> answered) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
-    // The instance Initialize hands out.
+    // The first instance Initialize hands out; each later one gets the next number.
     static constexpr dde::InstanceId kInstance = 1;
+    dde::InstanceId Instance() const { return instance_; }
 
 private:
     struct Block {
@@ -157,8 +181,23 @@ private:
     };
     struct Conv {
         uint64_t order;
+        std::string service, topic;
         bool serverGone = false; // ended by the server; the notification may still be on its way
         bool notified = false;   // XTYP_DISCONNECT delivered
+        std::deque<uint32_t> queue; // asynchronous transactions, served in order by the server
+    };
+    // An asynchronous transaction the server works on.
+    struct Pending {
+        dde::HConv conv;
+        uint32_t type;
+        uint32_t format;
+        unsigned delayMs;
+        bool answered;       // a reply (request) or an acknowledgement (poke) comes
+        bool never = false;  // the server never answers it
+        bool abandoned = false;
+        size_t record = SIZE_MAX; // index in `transactions`
+        std::function<void()> pinged; // a ping: answered in its turn, with no notification
+        uint64_t dueMs = 0;           // when its answer comes, once the server works on it
     };
 
     uintptr_t NextHandle() { return nextHandle_++; }
@@ -167,6 +206,10 @@ private:
     Conv* FindConv(dde::HConv conv);
     void Wait(unsigned ms);
     void Post(std::function<void()> fn);
+    void PostAfter(unsigned ms, std::function<void()> fn);
+    uint32_t Queue(dde::HConv conv, Pending pending);
+    void Serve(dde::HConv conv);
+    void Complete(uint32_t id);
     void Record(FakeDdeTransaction&& t);
     void Error(std::string what) { errors.push_back(std::move(what)); }
 
@@ -179,6 +222,8 @@ private:
     std::unordered_map<uintptr_t, std::string> strings_;
     std::unordered_map<uintptr_t, Block> data_;
     std::unordered_map<uintptr_t, Conv> convs_;
+    std::unordered_map<uint32_t, Pending> pending_;
+    dde::InstanceId instance_ = kInstance;
 };
 
 } // namespace platform::testing

@@ -8,7 +8,9 @@ TestPlatform::TestPlatform(int showCmd)
 {
     ws.layoutDir = NESTWATCH_LAYOUT_DIR;
     dde.post = [this](std::function<void()> fn) { ws.Post(std::move(fn)); };
+    dde.postAfter = [this](unsigned ms, std::function<void()> fn) { ws.After(ms, std::move(fn)); };
     dde.onWait = [this](unsigned ms) { ws.AdvanceWithoutDispatch(ms); };
+    dde.clock = [this] { return ws.Now(); };
     Application = new TApplication(ws, showCmd);
     try {
         new TDdeMgr(Application, dde);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace platform::win32 {
@@ -50,6 +51,19 @@ To As(From handle)
     return reinterpret_cast<To>(handle);
 }
 
+using PingAnswer = std::function<void()>;
+
+// The system calls it on our thread once the partner has taken the message.
+VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
+{
+    const std::unique_ptr<PingAnswer> answered(reinterpret_cast<PingAnswer*>(data));
+    try {
+        (*answered)();
+    } catch (...) {
+        // nothing may unwind into the system's message retrieval
+    }
+}
+
 } // namespace
 
 struct Win32DdemlCallback {
@@ -87,13 +101,7 @@ dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, 
         // Abandoning the finished transaction here, before anyone hears of it, clears the
         // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows the
         // transaction is already gone and the call does nothing.
-        const auto id = static_cast<DWORD>(data1);
-        DdeAbandonTransaction(instance_, As<HCONV>(conv), id);
-        // Wine hands the id out as MAKELONG(0, n), here and to the caller alike, but abandons
-        // by n alone, so it takes the second call. Only for an id of that shape: 0 would
-        // abandon every transaction of the conversation.
-        if (LOWORD(id) == 0 && HIWORD(id) != 0)
-            DdeAbandonTransaction(instance_, As<HCONV>(conv), HIWORD(id));
+        AbandonTransaction(instance_, conv, static_cast<uint32_t>(data1));
     }
     if (!callback_)
         return nullptr;
@@ -128,6 +136,11 @@ bool Win32Ddeml::Uninitialize(dde::InstanceId instance)
         callback_ = nullptr;
         if (Win32DdemlCallback::current == this)
             Win32DdemlCallback::current = nullptr;
+        // Wine frees the instance but not the conversations it could not end, whose windows
+        // would stay, one per conversation, for as long as the process runs.
+        for (void* window : lingering_)
+            ::DestroyWindow(static_cast<HWND>(window));
+        lingering_.clear();
     }
     return done;
 }
@@ -143,7 +156,16 @@ dde::HConv Win32Ddeml::Connect(dde::InstanceId instance, dde::Hsz service, dde::
 
 bool Win32Ddeml::Disconnect(dde::HConv conv)
 {
-    return DdeDisconnect(As<HCONV>(conv)) != FALSE;
+    // Wine ends only a conversation that is still connected. One that the server ended is
+    // kept (its window too) and answers nothing but its information.
+    CONVINFO native{};
+    native.cb = sizeof native;
+    const bool known = DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &native) != 0;
+    if (DdeDisconnect(As<HCONV>(conv)))
+        return true;
+    if (known && native.hwnd && !(native.wStatus & ST_CONNECTED))
+        lingering_.push_back(native.hwnd);
+    return false;
 }
 
 uint32_t Win32Ddeml::QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info)
@@ -151,8 +173,10 @@ uint32_t Win32Ddeml::QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::C
     CONVINFO native{};
     native.cb = sizeof native;
     const UINT copied = DdeQueryConvInfo(As<HCONV>(conv), transaction, &native);
-    if (copied)
+    if (copied) {
         info.wFmt = native.wFmt;
+        info.wStatus = native.wStatus;
+    }
     return copied;
 }
 
@@ -204,6 +228,30 @@ dde::HData Win32Ddeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::
     if (result)
         *result = static_cast<uint32_t>(status);
     return As<dde::HData>(answer);
+}
+
+bool Win32Ddeml::AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction)
+{
+    const bool done = DdeAbandonTransaction(instance, As<HCONV>(conv), transaction) != FALSE;
+    // Wine hands the id out as MAKELONG(0, n), to the callback and to the caller alike, but
+    // abandons by n alone, so it takes the second call. Only for an id of that shape: 0 would
+    // abandon every transaction of the conversation.
+    if (LOWORD(transaction) == 0 && HIWORD(transaction) != 0)
+        DdeAbandonTransaction(instance, As<HCONV>(conv), HIWORD(transaction));
+    return done;
+}
+
+bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
+{
+    CONVINFO info{};
+    info.cb = sizeof info;
+    if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info) || !info.hwndPartner)
+        return false;
+    auto call = std::make_unique<PingAnswer>(std::move(answered));
+    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &PingAnswered, reinterpret_cast<ULONG_PTR>(call.get())))
+        return false;
+    call.release(); // PingAnswered's now
+    return true;
 }
 
 uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)

@@ -1,5 +1,7 @@
 #pragma once
 // The DDEML seam on the system's DDE Management Library (USER32) and WinExec (KERNEL32).
+#include <vector>
+
 #include "platform/Ddeml.h"
 #include "platform/win32/SystemCallbacks.h"
 
@@ -29,6 +31,8 @@ public:
     bool FreeDataHandle(dde::HData data) override;
     dde::HData ClientTransaction(dde::HData data, dde::HConv conv, dde::Hsz item, uint32_t format, uint32_t type,
                                  uint32_t timeout, uint32_t* result) override;
+    bool AbandonTransaction(dde::InstanceId instance, dde::HConv conv, uint32_t transaction) override;
+    bool PingPartner(dde::HConv conv, std::function<void()> answered) override;
     uint32_t WinExec(const char* commandLine, unsigned show) override;
 
 private:
@@ -39,6 +43,9 @@ private:
     DeferredFailure& failures_;
     dde::Callback callback_;
     dde::InstanceId instance_ = 0;
+    // The windows of conversations that Disconnect could not end, which the library keeps
+    // until its instance ends and leaves behind then.
+    std::vector<void*> lingering_;
 };
 
 } // namespace platform::win32

@@ -69,6 +69,22 @@ std::optional<std::uint32_t> parseSecondsAsMs(std::string_view text)
     return static_cast<std::uint32_t>(ms);
 }
 
+// Seconds, comma-separated: "9.5,12,25".
+std::optional<std::vector<std::uint32_t>> parseSecondsList(std::string_view text)
+{
+    std::vector<std::uint32_t> list;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const auto ms = parseSecondsAsMs(text.substr(0, comma));
+        if (!ms)
+            return std::nullopt;
+        list.push_back(*ms);
+        if (comma == std::string_view::npos)
+            return list;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 ParseResult failure(std::string message)
 {
     return ParseResult{std::nullopt, std::move(message)};
@@ -110,6 +126,11 @@ std::string Options::modeList() const
     add(refusePoke, "refuse-poke");
     add(noReply, "no-reply");
     add(dropAfterOpen, "drop-after-open");
+    add(endAt == EndAt::Confirm, "end-at-confirm");
+    add(endAt == EndAt::Poke, "end-at-poke");
+    add(endAt == EndAt::Request, "end-at-request");
+    add(!lateRequestMs.empty(), "late-request");
+    add(!latePokeMs.empty(), "late-poke");
     add(reply == ReplyKind::Hex, "reply-hex");
     add(reply == ReplyKind::Size, "reply-size");
     add(reply == ReplyKind::Empty, "reply-empty");
@@ -165,6 +186,22 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             if (!chooseReply(ReplyKind::Size))
                 return failure("choose only one of --reply-hex, --reply-size, --reply-empty");
             options.replySize = *size;
+        } else if (arg == "--end-at") {
+            auto at = value();
+            if (at && *at == "confirm")
+                options.endAt = EndAt::Confirm;
+            else if (at && *at == "poke")
+                options.endAt = EndAt::Poke;
+            else if (at && *at == "request")
+                options.endAt = EndAt::Request;
+            else
+                return failure("--end-at needs confirm, poke or request");
+        } else if (arg == "--late-request" || arg == "--late-poke") {
+            auto text = value();
+            auto list = text ? parseSecondsList(*text) : std::nullopt;
+            if (!list)
+                return failure(std::string(arg) + " needs seconds (fractions allowed), comma-separated, e.g. 9.5,12");
+            (arg == "--late-request" ? options.lateRequestMs : options.latePokeMs) = std::move(*list);
         } else if (arg == "--quit-after") {
             auto text = value();
             auto ms = text ? parseSecondsAsMs(*text) : std::nullopt;
@@ -183,6 +220,8 @@ ParseResult parseOptions(std::span<const std::string_view> args)
         }
     }
 
+    if (options.noReply && !options.lateRequestMs.empty())
+        return failure("--no-reply sends no reply; it does not go with --late-request");
     if (options.noReply && replyChosen)
         return failure("--no-reply sends no reply; it does not go with --reply-hex, --reply-size or --reply-empty");
     return ParseResult{std::move(options), {}};
@@ -200,6 +239,12 @@ std::string usageText()
            "  --refuse-poke       refuse every poke\n"
            "  --no-reply          never answer a request (the client times out)\n"
            "  --drop-after-open   end each conversation right after it opens\n"
+           "  --end-at WHEN       end each conversation from inside a callback, WHEN being\n"
+           "                      confirm (it opens), poke (after taking the poke) or\n"
+           "                      request (leaving the request unanswered)\n"
+           "  --late-request S,.. stall S seconds inside the n-th request, then answer it;\n"
+           "                      later requests are answered at once\n"
+           "  --late-poke S,..    the same for pokes\n"
            "  --reply-hex HEX     answer requests with exactly these bytes, e.g. 41004200\n"
            "  --reply-size N      answer requests with N bytes of A..Z repeated (no NUL)\n"
            "  --reply-empty       answer requests with 0 bytes\n"

@@ -10,6 +10,15 @@
 
 namespace vivarium {
 
+// Where the server ends each conversation itself, WM_DDE_TERMINATE posted from inside the
+// callback of that moment (--end-at).
+enum class EndAt {
+    Never,
+    Confirm, // its connect confirm: before the client's first transaction arrives
+    Poke,    // its poke, once taken: between the poke and the request
+    Request, // its request, left unanswered: while the client waits for the reply
+};
+
 enum class ReplyKind {
     Standard, // "OK" and its NUL
     Hex,      // --reply-hex
@@ -23,6 +32,11 @@ struct Options {
     bool refusePoke = false;
     bool noReply = false;
     bool dropAfterOpen = false;
+    EndAt endAt = EndAt::Never;
+    // The thread stalls this long inside the callback of the n-th request (poke), before it
+    // answers; those after the list are answered at once (--late-request, --late-poke).
+    std::vector<std::uint32_t> lateRequestMs;
+    std::vector<std::uint32_t> latePokeMs;
     ReplyKind reply = ReplyKind::Standard;
     std::vector<unsigned char> replyHex; // --reply-hex bytes
     std::uint32_t replySize = 0;         // --reply-size count

@@ -59,6 +59,9 @@ Server::Server(Log& log, const Options& options)
       refusePoke_(options.refusePoke),
       noReply_(options.noReply),
       dropAfterOpen_(options.dropAfterOpen),
+      endAt_(options.endAt),
+      lateRequestMs_(options.lateRequestMs),
+      latePokeMs_(options.latePokeMs),
       reply_(options.replyBytes()),
       thread_(GetCurrentThreadId()),
       binding_(this),
@@ -153,6 +156,8 @@ void Server::onConnectConfirm(HCONV conv)
     unsigned number = ++lastNumber_;
     conversations_[conv] = Conversation{number, false};
     log_.event("connect " + convField(number));
+    if (endAt_ == EndAt::Confirm)
+        endNow(conv);
     if (dropAfterOpen_) {
         // Ending a conversation from inside its own confirm callback is not
         // allowed; the message loop does it once the callback has returned.
@@ -162,19 +167,29 @@ void Server::onConnectConfirm(HCONV conv)
 
 HDDEDATA Server::onPoke(HCONV conv, HSZ item, UINT format, HDDEDATA data)
 {
+    stall(latePokeMs_, pokes_, "poke", conv);
     bool accept = !refusePoke_ && item_.matches(item);
     DataAccess block(data);
     log_.event(std::string(accept ? "poke " : "refuse-poke ") + convField(numberOf(conv)) +
                " item=" + escapeToken(itemName(item)) + " fmt=" + std::to_string(format) +
                " len=" + std::to_string(block.bytes().size()) + " data=" + escapeBytes(block.bytes()));
+    if (endAt_ == EndAt::Poke)
+        endNow(conv);
     // Wine's DDEML does not pass DDE_FNOTPROCESSED on to the client.
     return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(accept ? DDE_FACK : DDE_FNOTPROCESSED));
 }
 
 HDDEDATA Server::onRequest(HCONV conv, HSZ item, UINT format)
 {
+    stall(lateRequestMs_, requests_, "request", conv);
     std::string line = "request " + convField(numberOf(conv)) + " item=" + escapeToken(itemName(item)) +
                        " fmt=" + std::to_string(format) + " reply=";
+    if (endAt_ == EndAt::Request) {
+        // Unanswered (CBR_BLOCK: DDEML sends nothing), and ended while the client waits.
+        log_.event(line + "none");
+        endNow(conv);
+        return CBR_BLOCK;
+    }
     if (noReply_) {
         // CBR_BLOCK: DDEML sends nothing, so the client waits out its own
         // time-out (DMLERR_DATAACKTIMEOUT). Wine 8.0 parks the request in the
@@ -222,6 +237,29 @@ void Server::drop(HCONV conv, unsigned number)
         log_.event("disconnect " + convField(number));
         conversations_.erase(found);
     }
+}
+
+void Server::endNow(HCONV conv)
+{
+    auto found = conversations_.find(conv);
+    if (found == conversations_.end() || found->second.dropping)
+        return;
+    found->second.dropping = true;
+    const unsigned number = found->second.number;
+    log_.event("drop " + convField(number));
+    if (end(conv)) {
+        log_.event("disconnect " + convField(number));
+        conversations_.erase(found);
+    }
+}
+
+void Server::stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv)
+{
+    const std::size_t n = count++;
+    if (n >= list.size() || list[n] == 0)
+        return;
+    log_.event(std::string("stall ") + convField(numberOf(conv)) + " " + what + " ms=" + std::to_string(list[n]));
+    Sleep(list[n]);
 }
 
 bool Server::end(HCONV conv)

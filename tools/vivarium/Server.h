@@ -63,6 +63,10 @@ private:
     HDDEDATA onRequest(HCONV conv, HSZ item, UINT format);
     void onDisconnect(HCONV conv);
     void drop(HCONV conv, unsigned number);
+    // Ends the conversation from inside the callback that is running (--end-at).
+    void endNow(HCONV conv);
+    // Sleeps the thread, with a log line, as long as the list asks for the n-th transaction.
+    void stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv);
     // True if DDEML ended it (and will not call back), false if we asked
     // the partner to.
     bool end(HCONV conv);
@@ -75,6 +79,10 @@ private:
     const bool refusePoke_;
     const bool noReply_;
     const bool dropAfterOpen_;
+    const EndAt endAt_;
+    const std::vector<std::uint32_t> lateRequestMs_;
+    const std::vector<std::uint32_t> latePokeMs_;
+    std::size_t requests_ = 0, pokes_ = 0;
     const std::vector<unsigned char> reply_;
     const DWORD thread_;
     WindowSystemCheck windowSystem_;

@@ -67,7 +67,7 @@ protected:
     void Start(const std::string& options) { standIn.emplace(options); }
     bool Link() { return conv->SetLink(gamelink::kService, gamelink::kTopic); }
 
-    platform::testing::VirtualWindowSystem ws;
+    ddelink_e2e::PumpingWindowSystem ws;
     platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
     platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::optional<StandIn> standIn;
@@ -154,8 +154,8 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     Start("--no-reply");
     ASSERT_TRUE(Link());
     ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
-    // A thread timer of 100 ms: whether the library's wait dispatches other messages of the
-    // thread shows in its ticks. Windows' DDEML runs a modal loop that does; Wine's does not.
+    // A thread timer of 100 ms: whether the wait dispatches other messages of the thread shows
+    // in its ticks. Wine's own wait does not; ours does, as Windows' modal loop does.
     ticks = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CountTick);
     ASSERT_NE(timer, 0u);
@@ -166,7 +166,7 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     ::KillTimer(nullptr, timer);
     EXPECT_GE(waitedMs, 9000);
     EXPECT_LE(waitedMs, 20000);
-    EXPECT_EQ(ticksDuringWait, 0) << "this DDEML dispatched messages while the request waited";
+    EXPECT_GE(ticksDuringWait, 50) << "the thread's messages waited while the request waited";
     // The conversation is still there to close.
     EXPECT_TRUE(conv->Connected());
     conv->CloseLink();

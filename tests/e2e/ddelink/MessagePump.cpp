@@ -37,4 +37,16 @@ void PumpFor(unsigned ms)
     PumpUntil(nullptr, ms);
 }
 
+bool PumpingWindowSystem::RunLoop(const std::function<bool()>& done)
+{
+    ULONGLONG last = GetTickCount64();
+    while (!done()) {
+        PumpUntil(done, 20);
+        const ULONGLONG now = GetTickCount64();
+        Advance(now - last);
+        last = now;
+    }
+    return false;
+}
+
 } // namespace ddelink_e2e

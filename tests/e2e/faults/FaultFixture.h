@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ protected:
     // No error box, the window answers its messages, the process runs; then closing the main
     // window ends it with exit code 0.
     void expectWholeAndClose();
+    // The program's exit code once it has ended; empty if it still runs after the timeout.
+    std::optional<DWORD> waitForProgramExit(Ms timeout) { return program_->process().waitForExit(timeout); }
 
     const std::string& logPath() const { return log_; }
     DWORD standInPid() const { return standInPid_; }

@@ -42,12 +42,14 @@ TEST_P(ReplyBytes, ComeBackWhole_NulsKept_OneNulAfter)
     ASSERT_EQ(dde.transactions.size(), 1u);
     const auto& t = dde.transactions[0];
     EXPECT_EQ(t.type, dde::kXtypRequest);
-    EXPECT_EQ(t.timeout, 10000u);
+    // Started asynchronously; the wait for it is ours, and dispatches.
+    EXPECT_EQ(t.timeout, dde::kTimeoutAsync);
     EXPECT_EQ(t.item, "Macro");
     EXPECT_FALSE(t.hasData);
     EXPECT_EQ(dde.LiveDataHandles(), 0u);
     EXPECT_EQ(dde.LiveAccesses(), 0u);
-    EXPECT_EQ(dde.calls.unaccessData, 1);
+    EXPECT_EQ(dde.calls.unaccessData, 2); // the copy in the notification, then the caller's
+    EXPECT_EQ(dde.PendingTransactions(), 0u);
     EXPECT_EQ(dde.LiveStringHandles(), 2u); // the item's went at once
 }
 
@@ -91,7 +93,8 @@ TEST_P(RequestFailure, GivesNullAndLeavesNothingBehind)
     EXPECT_EQ(dde.calls.clientTransaction, c.transactions);
     EXPECT_EQ(platform.ws.Now() - start, c.waitedMs);
     EXPECT_EQ(dde.calls.freeDataHandle, c.freedData);
-    EXPECT_EQ(dde.calls.unaccessData, c.fault == Fault::NoBuffer ? 1 : 0);
+    EXPECT_EQ(dde.calls.unaccessData, c.fault == Fault::NoBuffer ? 2 : 0);
+    EXPECT_EQ(dde.PendingTransactions(), 0u);
     if (c.fault == Fault::NoLink || c.fault == Fault::ServerEnded) {
         EXPECT_EQ(dde.calls.Total(), before); // no call at all
     }
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestFailure,
                                            RequestFailureCase{"Refused", Fault::Refused, 1, 0, 0},
                                            RequestFailureCase{"NoReply", Fault::NoReply, 1, 10000, 0},
                                            RequestFailureCase{"LateReply", Fault::LateReply, 1, 10000, 0},
-                                           RequestFailureCase{"NoAccess", Fault::NoAccess, 1, 0, 1},
+                                           // The notification's copy of the reply fails.
+                                           RequestFailureCase{"NoAccess", Fault::NoAccess, 1, 0, 0},
                                            RequestFailureCase{"NoBuffer", Fault::NoBuffer, 1, 0, 1}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -132,6 +136,9 @@ TEST_F(RequestTest, AConversationClosedDuringADispatchingWaitGivesNull)
     platform.ws.After(1000, [this] { conv->CloseLink(); });
     const Reply r = Request();
     EXPECT_FALSE(r);
+    // The wait ends with the conversation; ending it waited for the busy server's
+    // acknowledgement, as Wine's DdeDisconnect does.
     EXPECT_EQ(platform.ws.Now(), 3000u);
+    EXPECT_EQ(dde.blockedMs, 2000u);
     EXPECT_EQ(events, (std::vector<std::string>{"open", "close(open)"}));
 }

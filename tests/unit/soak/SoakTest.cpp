@@ -76,7 +76,7 @@ protected:
         } else if (t.type == dde::kXtypRequest) {
             ++requests_;
             const bool exact = !t.hasData && t.item == gamelink::kItem && t.format == dde::kCfText &&
-                               t.timeout == 10000 && t.conv == lastPokeConv_ && inCycle;
+                               t.timeout == dde::kTimeoutAsync && t.conv == lastPokeConv_ && inCycle;
             if (!exact && badRequests_++ == 0)
                 ADD_FAILURE() << "at " << ws.Now() << " ms a request of \"" << t.item << "\" that no poke of the "
                               << "same cycle came before";

@@ -1,0 +1,105 @@
+// The game ends a conversation of its own accord, at some moment of a sit cycle. Windows tells
+// the client; Wine does not, keeps the conversation in the client's DDE instance and refuses
+// every later connection of that instance to the game. Either way the next cycle connects.
+#include "SitterFixture.h"
+
+#include "platform/Ddeml.h"
+
+using namespace sitter_test;
+namespace dde = platform::dde;
+
+namespace {
+
+// In its confirm: before the poke can go (here the poke fails, and the sitter is lost until
+// the next probe).
+enum class Moment { InItsConfirm, BetweenPokeAndRequest, WhileTheRequestWaits };
+struct EndCase {
+    const char* name;
+    Moment moment;
+    bool wine; // not told, and the conversation stays in the instance
+    bool lost; // the cycle's poke failed
+};
+
+class ServerEnds : public Sitter, public ::testing::WithParamInterface<EndCase> {
+protected:
+    void SetUp() override
+    {
+        platform.dde.notifyServerDisconnect = !GetParam().wine;
+        platform.dde.keepEndedConversations = GetParam().wine;
+        platform.dde.replyDelayMs = 3000;
+        Start();
+        ws.Advance(1000); // Ready
+        Click();          // Active
+    }
+
+    // The game ends the next cycle's conversation at the case's moment.
+    void EndTheNextCycle()
+    {
+        auto& fake = platform.dde;
+        switch (GetParam().moment) {
+        case Moment::InItsConfirm: fake.dropAfterOpen = true; break;
+        case Moment::BetweenPokeAndRequest:
+            fake.onTransaction = [this](const platform::testing::FakeDdeTransaction& t) {
+                if (t.type == dde::kXtypPoke)
+                    ws.Post([this] { platform.dde.EndConversations(); });
+            };
+            break;
+        case Moment::WhileTheRequestWaits:
+            fake.onTransaction = [this](const platform::testing::FakeDdeTransaction& t) {
+                if (t.type == dde::kXtypRequest)
+                    ws.After(1000, [this] { platform.dde.EndConversations(); });
+            };
+            break;
+        }
+    }
+    void BehaveAgain()
+    {
+        platform.dde.dropAfterOpen = false;
+        platform.dde.onTransaction = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(ServerEnds, TheNextLinkConnectsAgainAndTheSitterGoesOn)
+{
+    EndTheNextCycle();
+    const uint64_t first = ws.TimerDue(frmNestwatch->tmrNestwatch->Handle());
+    TickOf(frmNestwatch->tmrNestwatch);
+    BehaveAgain();
+    EXPECT_LT(ws.Now(), first + 3000) << "the request gave up when the conversation ended";
+    if (GetParam().lost) {
+        EXPECT_EQ(Now(), RowState(Row::Lost));
+        EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrConnection->Handle()), ws.Now() + 10000);
+        TickOf(frmNestwatch->tmrConnection);
+        ASSERT_FALSE(platform.dde.connects.empty());
+        EXPECT_TRUE(platform.dde.connects.back().answered) << "the first probe reached the game";
+        EXPECT_EQ(Now(), RowState(Row::Resuming));
+    } else {
+        EXPECT_EQ(Now(), RowState(Row::Active));
+        EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), first + 30000) << "the sit period stays";
+    }
+
+    const size_t pokes = Pokes().size();
+    const int connects = platform.dde.calls.connect;
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_GE(platform.dde.calls.connect, connects + 1); // probes go on while resuming
+    ASSERT_FALSE(platform.dde.connects.empty());
+    EXPECT_TRUE(platform.dde.connects.back().answered) << "the game was reached again";
+    EXPECT_EQ(Pokes().size(), pokes + 1);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(platform.dde.KeptConversations(), 0u);
+    // Wine's instance could not forget the ended conversation: the cycle got a fresh one.
+    EXPECT_EQ(platform.dde.calls.initialize, GetParam().wine ? 2 : 1);
+    EXPECT_TRUE(EverythingReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ServerEnds,
+    ::testing::Values(EndCase{"InItsConfirmOnWine", Moment::InItsConfirm, true, true},
+                      EndCase{"InItsConfirmOnWindows", Moment::InItsConfirm, false, true},
+                      EndCase{"BetweenPokeAndRequestOnWine", Moment::BetweenPokeAndRequest, true, false},
+                      EndCase{"BetweenPokeAndRequestOnWindows", Moment::BetweenPokeAndRequest, false, false},
+                      EndCase{"WhileTheRequestWaitsOnWine", Moment::WhileTheRequestWaits, true, false},
+                      EndCase{"WhileTheRequestWaitsOnWindows", Moment::WhileTheRequestWaits, false, false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,116 @@
+// A sit cycle's request waits in a loop that dispatches the thread's messages, as the system's
+// modal loop does: the About box and the closing of the main window come in the middle of it.
+#include "SitterFixture.h"
+
+#include "platform/Ddeml.h"
+
+using namespace sitter_test;
+
+namespace {
+
+class WaitThatDispatches : public Sitter {
+protected:
+    void SetUp() override
+    {
+        platform.dde.replyDelayMs = 8000;
+        Start();
+        ws.Advance(1000); // Ready
+        Click();          // Active
+        cycle_ = ws.TimerDue(frmNestwatch->tmrNestwatch->Handle());
+    }
+    uint64_t cycle_ = 0;
+};
+
+TEST_F(WaitThatDispatches, TheAboutBoxOpensInsideTheWaitAndTheReplyWaitsForItToClose)
+{
+    bool aboutUp = false;
+    ws.At(cycle_ + 2000, [] { frmNestwatch->cmdAbout->UserClick(); });
+    ws.At(cycle_ + 2001, [&] { aboutUp = frmAbout->Visible(); });
+    ws.At(cycle_ + 15000, [] { frmAbout->OKButton->UserClick(); });
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_TRUE(aboutUp);
+    // The reply came at 8 s, inside the box's loop; the cycle ended when the box had closed.
+    EXPECT_EQ(ws.Now(), cycle_ + 15000);
+    ASSERT_FALSE(platform.dde.transactions.empty());
+    EXPECT_TRUE(platform.dde.transactions.back().succeeded);
+    EXPECT_EQ(platform.dde.calls.abandonTransaction, 0);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 30000) << "the sit period stays";
+    EXPECT_TRUE(EverythingReleased());
+}
+
+TEST_F(WaitThatDispatches, ClosingTheMainWindowEndsTheWaitAtOnce)
+{
+    ws.At(cycle_ + 3000, [] { frmNestwatch->UserClose(); });
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_FALSE(frmNestwatch->Visible());
+    // The wait ended at the close (3 s); ending the conversation then waited for the busy
+    // game's acknowledgement, as Wine's DdeDisconnect does, the window gone: 5 s here, and at
+    // most 10 s.
+    EXPECT_EQ(ws.Now(), cycle_ + 8000);
+    EXPECT_EQ(platform.dde.blockedMs, 5000u);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(platform.dde.calls.abandonTransaction, 1);
+    EXPECT_EQ(platform.dde.PendingTransactions(), 0u);
+    EXPECT_TRUE(EverythingReleased()); // the cycle closed its conversation on the way out
+}
+
+TEST_F(WaitThatDispatches, ARequestNeverAnsweredGivesUpAtTenSecondsAndIsAbandoned)
+{
+    platform.dde.noReply = true;
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(ws.Now(), cycle_ + 10000);
+    EXPECT_EQ(platform.dde.calls.abandonTransaction, 1);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 30000);
+    EXPECT_TRUE(EverythingReleased());
+}
+
+} // namespace
+
+namespace {
+
+struct LateCase {
+    const char* name;
+    unsigned replyMs;    // the game's thread answers the request this late
+    uint64_t cycleEndMs; // after the cycle's tick
+    bool answered;
+    bool endsLater; // the game is still stalled when the cycle ends: its answer ends the conversation
+};
+class LateGame : public WaitThatDispatches, public ::testing::WithParamInterface<LateCase> {};
+
+} // namespace
+
+// A request the game answers late gives up at 10 s; the cycle then waits, dispatching, for the
+// game's thread to take messages again before it ends the conversation (at most 10 s more);
+// a game stalled longer still gets its conversation ended when it answers. Ending it holds up
+// nothing.
+TEST_P(LateGame, TheCycleWaitsForTheGameWithoutBlockingAndKeepsItsPeriod)
+{
+    platform.dde.replyDelayMs = GetParam().replyMs;
+    bool stopTaken = false;
+    ws.At(cycle_ + 5000, [&] {
+        Click(); // Stop, inside the request's wait
+        stopTaken = frmNestwatch->cmdToggle->Caption() == "Start";
+        Click(); // Start again
+    });
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_TRUE(stopTaken);
+    EXPECT_EQ(ws.Now(), cycle_ + GetParam().cycleEndMs);
+    EXPECT_EQ(platform.dde.transactions.back().succeeded, GetParam().answered);
+    EXPECT_EQ(platform.dde.blockedMs, 0u) << "ending the conversation held the thread";
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(platform.dde.LiveConversations(), GetParam().endsLater ? 1u : 0u);
+    ws.Advance(cycle_ + GetParam().replyMs - ws.Now());
+    EXPECT_EQ(platform.dde.LiveConversations(), 0u) << "ended once the game answered";
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
+    // Start again inside the wait: the first cycle after it comes 30 s after that click.
+    EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 5000 + 30000);
+    EXPECT_TRUE(EverythingReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, LateGame,
+                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true, false},
+                                           LateCase{"TwelveSeconds", 12000, 12000, false, false},
+                                           LateCase{"TwentyFiveSeconds", 25000, 20000, false, true}),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
