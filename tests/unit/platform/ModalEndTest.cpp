@@ -23,17 +23,24 @@ struct EndCase {
     friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 };
 
+// The probe form showing, with a second one created to be shown modally in front of it.
+TfrmProbe* ShowProbeAndMakeBox(TestPlatform& platform)
+{
+    platform.ws.layouts["frmProbe"] = kProbeLayout;
+    Application->CreateForm(frmProbe);
+    TfrmProbe* box = nullptr;
+    Application->CreateForm(box);
+    frmProbe->Show();
+    return box;
+}
+
 class ModalEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(ModalEnd, GivesTheActivationBackToTheWindowBehind)
 {
     const EndCase& c = GetParam();
     TestPlatform platform;
-    platform.ws.layouts["frmProbe"] = kProbeLayout;
-    Application->CreateForm(frmProbe);
-    TfrmProbe* box = nullptr;
-    Application->CreateForm(box);
-    frmProbe->Show();
+    TfrmProbe* box = ShowProbeAndMakeBox(platform);
     ASSERT_EQ(platform.ws.ActiveForm(), frmProbe);
     bool boxActive = false, mainDisabled = false;
     platform.ws.After(500, [&] {
@@ -70,11 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Modal, AnErrorShownDuringTheShowingLeavesTheFormBehindDisabled)
 {
     TestPlatform platform;
-    platform.ws.layouts["frmProbe"] = kProbeLayout;
-    Application->CreateForm(frmProbe);
-    TfrmProbe* box = nullptr;
-    Application->CreateForm(box);
-    frmProbe->Show();
+    TfrmProbe* box = ShowProbeAndMakeBox(platform);
     bool boxDisabledDuringError = false, mainEnabledAfterError = true, boxActiveAfterError = false;
     platform.ws.onMessageBox = [&](const auto&) {
         boxDisabledDuringError = !box->Enabled();
