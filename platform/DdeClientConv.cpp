@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/DdeMgr.h"
+#include "platform/Deadline.h"
 #include "platform/Exceptions.h"
 #include "platform/Layout.h"
 #include "platform/ShowCommands.h"
@@ -139,18 +140,15 @@ std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
         else if (Application)
             Application->WindowSystem().Post([] {}); // the answer is no message: wake the wait
     });
-    bool timedOut = false;
-    const TimerId deadline = sent ? ws->StartTimer(limitMs, [&timedOut] { timedOut = true; }) : 0;
-    if (!deadline)
+    if (!sent)
         return nullptr;
-    struct StopDeadline {
-        WindowSystem& ws;
-        TimerId id;
-        ~StopDeadline() { ws.StopTimer(id); }
-    } stop{*ws, deadline};
+    const Deadline deadline(*ws, limitMs);
+    if (!deadline.Started())
+        return nullptr;
     const dde::HConv conv = conv_.Get();
     try {
-        ws->RunLoop([&] { return late->answered || timedOut || Application->Terminated() || conv_.Get() != conv; });
+        ws->RunLoop(
+            [&] { return late->answered || deadline.Passed() || Application->Terminated() || conv_.Get() != conv; });
     } catch (...) {
     }
     return late->answered ? nullptr : late;

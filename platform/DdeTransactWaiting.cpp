@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/DdeMgr.h"
+#include "platform/Deadline.h"
 #include "platform/WindowSystem.h"
 
 namespace platform {
@@ -24,15 +25,14 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
     uint32_t transaction = 0;
     // Without a loop or a timer to wait with, the library's own wait.
     WindowSystem* ws = Application ? &Application->WindowSystem() : nullptr;
-    bool timedOut = false;
-    const TimerId deadline = ws ? ws->StartTimer(timeoutMs, [&timedOut] { timedOut = true; }) : 0;
-    if (!deadline)
+    const auto libraryWait = [&] {
         return api.ClientTransaction(nullptr, conv, item, dataFormat_, type, timeoutMs, &transaction);
-    struct StopDeadline {
-        WindowSystem& ws;
-        TimerId id;
-        ~StopDeadline() { ws.StopTimer(id); }
-    } stop{*ws, deadline};
+    };
+    if (!ws)
+        return libraryWait();
+    const Deadline deadline(*ws, timeoutMs);
+    if (!deadline.Started())
+        return libraryWait();
 
     if (!api.ClientTransaction(nullptr, conv, item, dataFormat_, type, dde::kTimeoutAsync, &transaction))
         return nullptr;
@@ -42,7 +42,9 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
         Awaited*& awaited;
         ~Forget() { awaited = nullptr; }
     } forget{awaited_};
-    const auto over = [&] { return awaited.done || timedOut || Application->Terminated() || !StillOpen(conv); };
+    const auto over = [&] {
+        return awaited.done || deadline.Passed() || Application->Terminated() || !StillOpen(conv);
+    };
     // The handlers it runs are guarded each; what the loop itself raises ends the wait with no
     // answer. Wine's GetMessage fails on a reply it cannot unpack (16 MiB), which its own wait
     // dropped as a failed request.
@@ -52,7 +54,7 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
     }
     if (!awaited.done && StillOpen(conv)) {
         api.AbandonTransaction(Instance(), conv, transaction);
-        if (timedOut)
+        if (deadline.Passed())
             partnerLateMs_ = timeoutMs;
     }
     return awaited.reply.Release();
