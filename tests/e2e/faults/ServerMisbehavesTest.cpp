@@ -132,8 +132,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Poke, Stalls, ::testing::Values(StallCase{"InT
 
 using CloseWhileStalled = FaultFixture;
 
-// For measuring by hand: the user closes the window 5.6 s into a 25 s stall of the request.
-TEST_F(CloseWhileStalled, DISABLED_TheProgramEndsWithExitCodeZero)
+// The user closes the window 5.6 s into a 25 s stall of the request: the window goes at once,
+// and the process ends with exit code 0 (Wine's DdeDisconnect at exit may still wait for the
+// stalled game, up to 10 s).
+TEST_F(CloseWhileStalled, TheWindowGoesAtOnceAndTheProgramEndsWithExitCodeZero)
 {
     startStandIn({"--late-request", "25"});
     startProgram();
@@ -153,6 +155,8 @@ TEST_F(CloseWhileStalled, DISABLED_TheProgramEndsWithExitCodeZero)
         Ms(45000)))
         << "no stall at the stand-in";
     sleepFor(Ms(std::max<std::int64_t>(0, stallMs + 5600 - epochMs())));
+    const auto boxes = program().dialogBoxes();
+    EXPECT_TRUE(boxes.empty()) << describeDialogBoxes(boxes);
     const std::int64_t closed = epochMs();
     ::PostMessageA(main().form, WM_CLOSE, 0, 0);
     std::int64_t hidden = 0;
@@ -169,6 +173,8 @@ TEST_F(CloseWhileStalled, DISABLED_TheProgramEndsWithExitCodeZero)
     std::printf("closed %.1f s into a 25 s stall: the window went after %lld ms, the process ended after %lld ms\n",
                 (closed - stallMs) / 1000.0, static_cast<long long>(hidden - closed),
                 static_cast<long long>(ended - closed));
-    ASSERT_TRUE(exitCode.has_value());
+    ASSERT_NE(hidden, 0) << "the main window still shows 30 s after WM_CLOSE";
+    EXPECT_LT(hidden - closed, kAnswersWithinMs) << "WM_CLOSE is taken while the request waits";
+    ASSERT_TRUE(exitCode.has_value()) << "nestwatch.exe still runs 30 s after its main window was closed";
     EXPECT_EQ(*exitCode, 0u);
 }
