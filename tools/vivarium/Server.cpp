@@ -241,16 +241,7 @@ void Server::drop(HCONV conv, unsigned number)
 
 void Server::endNow(HCONV conv)
 {
-    auto found = conversations_.find(conv);
-    if (found == conversations_.end() || found->second.dropping)
-        return;
-    found->second.dropping = true;
-    const unsigned number = found->second.number;
-    log_.event("drop " + convField(number));
-    if (end(conv)) {
-        log_.event("disconnect " + convField(number));
-        conversations_.erase(found);
-    }
+    drop(conv, numberOf(conv));
 }
 
 void Server::stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv)
