@@ -148,10 +148,12 @@ std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
     const dde::HConv conv = conv_.Get();
     try {
         ws->RunLoop(
-            [&] { return late->answered || deadline.Passed() || Application->Terminated() || conv_.Get() != conv; });
+            [&] { return late->answered || deadline.Passed() || Application->Terminated() || !StillOpen(conv); });
     } catch (...) {
     }
-    return late->answered ? nullptr : late;
+    // A conversation the server ended meanwhile waits for nothing: no answer ends it (Wine keeps
+    // it in the instance, which is then renewed), so it ends now.
+    return late->answered || !StillOpen(conv) ? nullptr : late;
 }
 
 void TDdeClientConv::CloseLink()
@@ -194,9 +196,36 @@ void TDdeClientConv::End(dde::HConv conv)
 
 void TDdeClientConv::EndLate(const std::shared_ptr<LateEnd>& late)
 {
+    Forget(late);
+    End(late->conv);
+}
+
+void TDdeClientConv::Forget(const std::shared_ptr<LateEnd>& late)
+{
     late->owner = nullptr;
     lateEnds_.erase(std::remove(lateEnds_.begin(), lateEnds_.end(), late), lateEnds_.end());
-    End(late->conv);
+}
+
+void TDdeClientConv::EndLateEndsTheServerEnded()
+{
+    // A copy: ending one changes the list.
+    for (const std::shared_ptr<LateEnd>& late : std::vector(lateEnds_)) {
+        dde::ConvInfo info;
+        if (Api().QueryConvInfo(late->conv, dde::kQidSync, info) == 0)
+            Forget(late); // the library has forgotten it already
+        else if (!(info.wStatus & dde::kStConnected))
+            EndLate(late);
+    }
+}
+
+bool TDdeClientConv::LateEndDisconnected(dde::HConv conv)
+{
+    for (const std::shared_ptr<LateEnd>& late : lateEnds_)
+        if (late->conv == conv) {
+            Forget(late); // the library has ended it; the handle is dead
+            return true;
+        }
+    return false;
 }
 
 void TDdeClientConv::FireClose()

@@ -100,6 +100,12 @@ private:
     // manager then renews.
     void End(dde::HConv conv);
     void EndLate(const std::shared_ptr<LateEnd>& late);
+    void Forget(const std::shared_ptr<LateEnd>& late);
+    // The server's answer never comes for a conversation it has ended since: on Wine, whose
+    // library tells nobody, it is found before the next link and ended then. On Windows the
+    // library's notice says so (true when the conversation was one of the late ends).
+    void EndLateEndsTheServerEnded();
+    bool LateEndDisconnected(dde::HConv conv);
     void FireClose();
 
     TDdeMgr* mgr_;

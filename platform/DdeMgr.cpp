@@ -30,6 +30,9 @@ uint32_t TDdeMgr::Start()
 
 void TDdeMgr::RenewIfStale()
 {
+    // Late ends whose server has ended the conversation since go first; they may ask for it.
+    for (TDdeClientConv* c : std::vector(conversations_))
+        c->EndLateEndsTheServerEnded();
     if (!stale_)
         return;
     for (const TDdeClientConv* c : conversations_)
@@ -78,6 +81,10 @@ dde::HData TDdeMgr::Notify(uint32_t type, uint32_t format, dde::HConv conv, dde:
     if (type == dde::kXtypDisconnect) {
         if (TDdeClientConv* c = Find(conv))
             c->PartnerDisconnected();
+        else
+            for (TDdeClientConv* c : conversations_)
+                if (conv && c->LateEndDisconnected(conv))
+                    break;
     } else if (type == dde::kXtypXactComplete) {
         if (TDdeClientConv* c = Find(conv))
             c->TransactionComplete(static_cast<uint32_t>(transaction), data, item, format);

@@ -36,7 +36,9 @@ private:
     // instance to the same service and topic, and no call but the instance's end forgets it.
     void ConversationNotEnded() { stale_ = true; }
     // Before a connection: the fresh instance that a conversation not ended asked for, once no
-    // component has a conversation open. The components' string handles go with the old one.
+    // component has a conversation open or ending late (ending the instance would end those,
+    // waiting for their stalled servers). Late ends whose server has ended the conversation
+    // since are ended first. The components' string handles go with the old instance.
     void RenewIfStale();
 
     dde::Ddeml& ddeml_;

@@ -236,6 +236,22 @@ void FakeDdeml::EndConversations()
         EndConversation(conv);
 }
 
+void FakeDdeml::ServerDies()
+{
+    running = false;
+    for (auto& [key, c] : convs_) {
+        if (c.serverGone || c.notified)
+            continue;
+        c.serverDead = true;
+        for (const uint32_t id : c.queue) {
+            if (pending_.at(id).pinged)
+                Post(std::move(pending_.at(id).pinged));
+            pending_.erase(id);
+        }
+        c.queue.clear();
+    }
+}
+
 dde::HConv FakeDdeml::LastConversation() const
 {
     const Conv* best = nullptr;
@@ -321,7 +337,7 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
         return nullptr;
     }
     const uintptr_t key = NextHandle();
-    convs_[key] = Conv{nextOrder_++, names[0], names[1], false, false, {}};
+    convs_[key] = Conv{nextOrder_++, names[0], names[1], false, false, false, {}};
     const auto conv = Handle<dde::HConv>(key);
     if (dropAfterOpen) {
         // The server ends it at once; the client hears of it from the message loop.
@@ -341,6 +357,10 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
     }
     if (c->serverGone && keepEndedConversations)
         return false; // kept until the instance ends
+    if (c->serverDead) {
+        convs_.erase(Key(conv));
+        return false; // the terminate could not be posted
+    }
     // The server acknowledges once it is done with what it is busy with: Wine waits for that,
     // at most 10 s.
     if (!c->serverGone && !c->queue.empty() && clock) {
@@ -511,7 +531,7 @@ dde::HData FakeDdeml::ClientTransaction(dde::HData data, dde::HConv conv, dde::H
     }
 
     dde::HData answer = nullptr;
-    if (c->serverGone) {
+    if (c->serverGone || c->serverDead) {
         // gone: no answer
     } else if (type == dde::kXtypPoke) {
         if (refusePoke) {
@@ -564,7 +584,7 @@ bool FakeDdeml::PingPartner(dde::HConv conv, std::function<void()> answered)
         Error("PingPartner of a conversation not open");
         return false;
     }
-    if (c->serverGone)
+    if (c->serverGone || c->serverDead)
         return false; // no window to send to
     // A server that never answers a transaction (noReply) is not busy with it.
     if (c->queue.empty() || pending_.at(c->queue.front()).never) {

@@ -126,6 +126,13 @@ public:
     void EndConversation(dde::HConv conv);
     // Ends every open conversation that way.
     void EndConversations();
+    // The server's process ends (it is killed, say) and `running` goes off. It posts no
+    // terminate, so the library still takes its conversations as connected; what its thread
+    // had pending is never answered, but a ping that waited for it is answered by the system
+    // as the thread goes (Wine's server replies for a receiver that is gone, and the sender's
+    // callback runs). Such a conversation cannot be ended properly: Disconnect fails at once,
+    // as Wine's cannot post the terminate, and the library forgets it all the same.
+    void ServerDies();
     // The most recently opened conversation still alive, or null.
     dde::HConv LastConversation() const;
 
@@ -184,6 +191,7 @@ private:
         std::string service, topic;
         bool serverGone = false; // ended by the server; the notification may still be on its way
         bool notified = false;   // XTYP_DISCONNECT delivered
+        bool serverDead = false; // the server's process ended without ending it (ServerDies)
         std::deque<uint32_t> queue; // asynchronous transactions, served in order by the server
     };
     // An asynchronous transaction the server works on.

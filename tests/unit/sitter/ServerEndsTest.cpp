@@ -11,13 +11,17 @@ namespace dde = platform::dde;
 namespace {
 
 // In its confirm: before the poke can go (here the poke fails, and the sitter is lost until
-// the next probe).
-enum class Moment { InItsConfirm, BetweenPokeAndRequest, WhileTheRequestWaits };
+// the next probe). The game's thread stalls 25 s in the request, and the game ends the
+// conversation while it stalls: 15 s in, while the cycle waits for the stalled thread after
+// its request gave up (at 10 s), or 22 s in, once that wait too has given up (at 20 s) and the
+// conversation waits to be ended when the game answers again.
+enum class Moment { InItsConfirm, BetweenPokeAndRequest, WhileTheRequestWaits, WhileTheCloseWaits, AfterTheCloseGaveUp };
 struct EndCase {
     const char* name;
     Moment moment;
     bool wine; // not told, and the conversation stays in the instance
     bool lost; // the cycle's poke failed
+    uint64_t cycleMs; // the cycle ends this long after its tick, at the latest
 };
 
 class ServerEnds : public Sitter, public ::testing::WithParamInterface<EndCase> {
@@ -44,18 +48,29 @@ protected:
                     ws.Post([this] { platform.dde.EndConversations(); });
             };
             break;
-        case Moment::WhileTheRequestWaits:
-            fake.onTransaction = [this](const platform::testing::FakeDdeTransaction& t) {
-                if (t.type == dde::kXtypRequest)
-                    ws.After(1000, [this] { platform.dde.EndConversations(); });
-            };
+        case Moment::WhileTheRequestWaits: EndInTheRequest(1000); break;
+        case Moment::WhileTheCloseWaits:
+            fake.replyDelayMs = 25000;
+            EndInTheRequest(15000);
+            break;
+        case Moment::AfterTheCloseGaveUp:
+            fake.replyDelayMs = 25000;
+            EndInTheRequest(22000);
             break;
         }
+    }
+    void EndInTheRequest(unsigned ms)
+    {
+        platform.dde.onTransaction = [this, ms](const platform::testing::FakeDdeTransaction& t) {
+            if (t.type == dde::kXtypRequest)
+                ws.After(ms, [this] { platform.dde.EndConversations(); });
+        };
     }
     void BehaveAgain()
     {
         platform.dde.dropAfterOpen = false;
         platform.dde.onTransaction = nullptr;
+        platform.dde.replyDelayMs = 3000;
     }
 };
 
@@ -67,7 +82,7 @@ TEST_P(ServerEnds, TheNextLinkConnectsAgainAndTheSitterGoesOn)
     const uint64_t first = ws.TimerDue(frmNestwatch->tmrNestwatch->Handle());
     TickOf(frmNestwatch->tmrNestwatch);
     BehaveAgain();
-    EXPECT_LT(ws.Now(), first + 3000) << "the request gave up when the conversation ended";
+    EXPECT_LE(ws.Now(), first + GetParam().cycleMs) << "the wait gave up when the conversation ended";
     if (GetParam().lost) {
         EXPECT_EQ(Now(), RowState(Row::Lost));
         EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrConnection->Handle()), ws.Now() + 10000);
@@ -96,10 +111,14 @@ TEST_P(ServerEnds, TheNextLinkConnectsAgainAndTheSitterGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, ServerEnds,
-    ::testing::Values(EndCase{"InItsConfirmOnWine", Moment::InItsConfirm, true, true},
-                      EndCase{"InItsConfirmOnWindows", Moment::InItsConfirm, false, true},
-                      EndCase{"BetweenPokeAndRequestOnWine", Moment::BetweenPokeAndRequest, true, false},
-                      EndCase{"BetweenPokeAndRequestOnWindows", Moment::BetweenPokeAndRequest, false, false},
-                      EndCase{"WhileTheRequestWaitsOnWine", Moment::WhileTheRequestWaits, true, false},
-                      EndCase{"WhileTheRequestWaitsOnWindows", Moment::WhileTheRequestWaits, false, false}),
+    ::testing::Values(EndCase{"InItsConfirmOnWine", Moment::InItsConfirm, true, true, 2999},
+                      EndCase{"InItsConfirmOnWindows", Moment::InItsConfirm, false, true, 2999},
+                      EndCase{"BetweenPokeAndRequestOnWine", Moment::BetweenPokeAndRequest, true, false, 2999},
+                      EndCase{"BetweenPokeAndRequestOnWindows", Moment::BetweenPokeAndRequest, false, false, 2999},
+                      EndCase{"WhileTheRequestWaitsOnWine", Moment::WhileTheRequestWaits, true, false, 2999},
+                      EndCase{"WhileTheRequestWaitsOnWindows", Moment::WhileTheRequestWaits, false, false, 2999},
+                      EndCase{"WhileTheCloseWaitsOnWine", Moment::WhileTheCloseWaits, true, false, 15000},
+                      EndCase{"WhileTheCloseWaitsOnWindows", Moment::WhileTheCloseWaits, false, false, 15000},
+                      EndCase{"AfterTheCloseGaveUpOnWine", Moment::AfterTheCloseGaveUp, true, false, 20000},
+                      EndCase{"AfterTheCloseGaveUpOnWindows", Moment::AfterTheCloseGaveUp, false, false, 20000}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
