@@ -215,6 +215,9 @@ void FakeDdeml::EndConversation(dde::HConv conv)
     if (!c || c->notified)
         return;
     c->serverGone = true;
+    // A ping waiting behind them goes too: whether the server's window is still there to
+    // answer it once its thread runs again is up to the server, and the client must not count
+    // on it.
     for (const uint32_t id : c->queue)
         pending_.erase(id);
     c->queue.clear();

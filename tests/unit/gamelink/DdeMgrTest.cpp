@@ -103,3 +103,62 @@ TEST_F(DdeTest, ACloseHandlerThatRaisesInsideTheCallbackIsShownNotPassedOn)
     EXPECT_EQ(platform.ws.messageBoxes[0].text, "close failed.");
     EXPECT_FALSE(conv->Connected());
 }
+
+namespace {
+
+// Wine's library: a conversation the server ended stays in the instance, which refuses every
+// later connection to that server until it ends.
+class StaleInstance : public DdeTest {
+protected:
+    StaleInstance()
+    {
+        dde.notifyServerDisconnect = false;
+        dde.keepEndedConversations = true;
+    }
+    // A link whose conversation the server ends before the close: the close cannot end it.
+    void LeaveOneNotEnded(TDdeClientConvFix& c)
+    {
+        ASSERT_TRUE(c.SetLink("Vivarium", "Macro"));
+        dde.EndConversation(dde.LastConversation());
+        c.CloseLink();
+        ASSERT_EQ(dde.KeptConversations(), 1u);
+    }
+};
+
+} // namespace
+
+TEST_F(StaleInstance, IsRenewedOnlyOnceNoConversationWaitsForItsStalledServer)
+{
+    // The server stalls 25 s in a request: the request gives up at 10 s, the close's wait for
+    // the server's thread at 20 s, and the conversation waits to be ended when it answers.
+    dde.replyDelayMs = 25000;
+    ASSERT_TRUE(Link());
+    delete[] conv->RequestData("Macro");
+    conv->CloseLink();
+    ASSERT_TRUE(conv->EndingLate());
+    dde.replyDelayMs = 0;
+    auto* other = new TDdeClientConvFix(Application);
+    LeaveOneNotEnded(*other);
+
+    // Ending the instance would end the waiting conversation too, blocked on its server.
+    EXPECT_FALSE(other->SetLink("Vivarium", "Macro"));
+    EXPECT_EQ(dde.calls.uninitialize, 0);
+    EXPECT_EQ(dde.blockedMs, 0u);
+    platform.ws.Advance(25000 - platform.ws.Now()); // the server answers: the conversation ends
+    EXPECT_FALSE(conv->EndingLate());
+    EXPECT_TRUE(other->SetLink("Vivarium", "Macro"));
+    EXPECT_EQ(dde.calls.uninitialize, 1);
+    EXPECT_EQ(dde.calls.initialize, 2);
+}
+
+TEST_F(StaleInstance, ARenewalTheLibraryRefusesIsTriedAgainAtTheNextLink)
+{
+    LeaveOneNotEnded(*conv);
+    dde.initializeResult = platform::dde::kDmlErrSysError;
+    EXPECT_FALSE(Link());
+    EXPECT_EQ(Application->DdeMgr()->Instance(), 0u);
+    dde.initializeResult = platform::dde::kDmlErrNoError;
+    EXPECT_TRUE(Link()) << "the next link gets a fresh instance";
+    EXPECT_EQ(dde.calls.initialize, 3);
+    EXPECT_EQ(dde.KeptConversations(), 0u);
+}

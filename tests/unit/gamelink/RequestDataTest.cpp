@@ -142,3 +142,35 @@ TEST_F(RequestTest, AConversationClosedDuringADispatchingWaitGivesNull)
     EXPECT_EQ(dde.blockedMs, 2000u);
     EXPECT_EQ(events, (std::vector<std::string>{"open", "close(open)"}));
 }
+
+namespace {
+
+struct WaitCase {
+    const char* name;
+    int timersLeft;   // the window system's timers to give (-1: any number)
+    uint32_t timeout; // of the transaction the library got
+};
+class RequestWait : public RequestTest, public ::testing::WithParamInterface<WaitCase> {};
+
+} // namespace
+
+// The request waits in the program's loop with a timer for its time limit; with no timer to be
+// had, it takes the library's own wait, with the same limit, and still gets its reply.
+TEST_P(RequestWait, TheReplyComesWithOrWithoutATimer)
+{
+    dde.replyDelayMs = 3000;
+    ASSERT_TRUE(Link());
+    platform.ws.timersLeft = GetParam().timersLeft;
+    const Reply r = Request();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.First(4), std::string("OK\0\0", 4));
+    EXPECT_EQ(platform.ws.Now(), 3000u);
+    ASSERT_EQ(dde.transactions.size(), 1u);
+    EXPECT_EQ(dde.transactions[0].timeout, GetParam().timeout);
+    EXPECT_EQ(dde.PendingTransactions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestWait,
+                         ::testing::Values(WaitCase{"InTheLoop", -1, dde::kTimeoutAsync},
+                                           WaitCase{"NoTimerLeft", 0, 10000}),
+                         [](const auto& p) { return std::string(p.param.name); });

@@ -83,6 +83,8 @@ TEST_P(ServerEnds, TheNextLinkConnectsAgainAndTheSitterGoesOn)
     TickOf(frmNestwatch->tmrNestwatch);
     BehaveAgain();
     EXPECT_LE(ws.Now(), first + GetParam().cycleMs) << "the wait gave up when the conversation ended";
+    // Only a conversation still open when the wait for the stalled game gave up waits to end.
+    EXPECT_EQ(frmNestwatch->DdeClientConv1->EndingLate(), GetParam().moment == Moment::AfterTheCloseGaveUp);
     if (GetParam().lost) {
         EXPECT_EQ(Now(), RowState(Row::Lost));
         EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrConnection->Handle()), ws.Now() + 10000);

@@ -76,6 +76,7 @@ struct LateCase {
     uint64_t cycleEndMs; // after the cycle's tick
     bool answered;
     bool endsLater; // the game is still stalled when the cycle ends: its answer ends the conversation
+    int pings;      // the cycle's close asked the game's thread for a sign of life
 };
 class LateGame : public WaitThatDispatches, public ::testing::WithParamInterface<LateCase> {};
 
@@ -107,10 +108,49 @@ TEST_P(LateGame, TheCycleWaitsForTheGameWithoutBlockingAndKeepsItsPeriod)
     // Start again inside the wait: the first cycle after it comes 30 s after that click.
     EXPECT_EQ(ws.TimerDue(frmNestwatch->tmrNestwatch->Handle()), cycle_ + 5000 + 30000);
     EXPECT_TRUE(EverythingReleased());
+    EXPECT_EQ(platform.dde.calls.pingPartner, GetParam().pings);
+
+    // The game answers at once again: the next cycle's close has nothing to wait for.
+    platform.dde.replyDelayMs = 0;
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(platform.dde.calls.pingPartner, GetParam().pings) << "a later close pinged the game";
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_TRUE(EverythingReleased());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, LateGame,
-                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true, false},
-                                           LateCase{"TwelveSeconds", 12000, 12000, false, false},
-                                           LateCase{"TwentyFiveSeconds", 25000, 20000, false, true}),
+                         ::testing::Values(LateCase{"AnsweredInTime", 9500, 9500, true, false, 0},
+                                           LateCase{"TwelveSeconds", 12000, 12000, false, false, 1},
+                                           LateCase{"TwentyFiveSeconds", 25000, 20000, false, true, 1}),
                          [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
+
+// The game dies (it is killed, say) while its stalled thread holds a conversation that waits to
+// be ended: the system answers the cycle's ping for the dead thread, the conversation is ended
+// as far as the library can, and once the game runs again the first probe reaches it.
+TEST_F(WaitThatDispatches, AGameThatDiesWhileItsConversationWaitsToEndIsFoundAgainByTheFirstProbe)
+{
+    platform.dde.replyDelayMs = 25000;
+    ws.At(cycle_ + 22000, [this] { platform.dde.ServerDies(); });
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(ws.Now(), cycle_ + 20000);
+    ASSERT_TRUE(frmNestwatch->DdeClientConv1->EndingLate());
+    ws.Advance(cycle_ + 22000 - ws.Now());
+    EXPECT_FALSE(frmNestwatch->DdeClientConv1->EndingLate());
+    EXPECT_EQ(platform.dde.LiveConversations(), 0u);
+
+    // The next cycle finds no game: lost, until the game is back.
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(ws.Now(), cycle_ + 30000);
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    TickOf(frmNestwatch->tmrConnection);
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    platform.dde.replyDelayMs = 0;
+    TickOf(frmNestwatch->tmrConnection, true);
+    ASSERT_FALSE(platform.dde.connects.empty());
+    EXPECT_TRUE(platform.dde.connects.back().answered) << "the first probe after the game is back reaches it";
+    EXPECT_EQ(Now(), RowState(Row::Resuming));
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(Pokes().size(), 2u);
+    EXPECT_TRUE(EverythingReleased());
+}

@@ -73,4 +73,33 @@ TEST(Exit, HidesEveryWindowThenEachFormDestroysItsPartsNewestFirstWhileWhole)
     EXPECT_EQ(platform.dde.Problems(), "");
 }
 
+// The program ends while a sit cycle's conversation waits to be ended when the stalled game
+// answers again: it is ended on the way out, before the DDE instance goes.
+TEST(Exit, EndsAConversationThatWaitsForTheStalledGameBeforeTheInstanceGoes)
+{
+    TestPlatform platform;
+    platform.dde.replyDelayMs = 25000; // the game's thread stalls 25 s in the request
+    bool endingLate = false;
+    int disconnects = -1;
+    platform.dde.onTransaction = [&](const platform::testing::FakeDdeTransaction& t) {
+        if (t.type != platform::dde::kXtypRequest)
+            return;
+        // The request gives up at 10 s, the wait for the game's thread at 20 s.
+        platform.ws.After(21000, [&] {
+            endingLate = frmNestwatch->DdeClientConv1->EndingLate();
+            disconnects = platform.dde.calls.disconnect;
+            Application->Terminate();
+        });
+    };
+    platform.ws.At(4000, [] { frmNestwatch->cmdToggle->UserClick(); });
+    EXPECT_EQ(EntryRoutine(), 0);
+    ASSERT_TRUE(endingLate);
+    platform.Exit();
+    EXPECT_EQ(platform.dde.calls.disconnect, disconnects + 1);
+    EXPECT_EQ(platform.dde.calls.uninitialize, 1);
+    // As Wine's DdeDisconnect does, the end waited for the stalled game: at most the 4 s left.
+    EXPECT_LE(platform.dde.blockedMs, 4000u);
+    EXPECT_EQ(platform.dde.Problems(), "");
+}
+
 } // namespace
