@@ -131,6 +131,7 @@ std::string Options::modeList() const
     add(endAt == EndAt::Request, "end-at-request");
     add(!lateRequestMs.empty(), "late-request");
     add(!latePokeMs.empty(), "late-poke");
+    add(endInStallMs.has_value(), "end-in-stall");
     add(reply == ReplyKind::Hex, "reply-hex");
     add(reply == ReplyKind::Size, "reply-size");
     add(reply == ReplyKind::Empty, "reply-empty");
@@ -202,6 +203,12 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             if (!list)
                 return failure(std::string(arg) + " needs seconds (fractions allowed), comma-separated, e.g. 9.5,12");
             (arg == "--late-request" ? options.lateRequestMs : options.latePokeMs) = std::move(*list);
+        } else if (arg == "--end-in-stall") {
+            auto text = value();
+            auto ms = text ? parseSecondsAsMs(*text) : std::nullopt;
+            if (!ms)
+                return failure("--end-in-stall needs a number of seconds (fractions allowed), 0 or more");
+            options.endInStallMs = *ms;
         } else if (arg == "--quit-after") {
             auto text = value();
             auto ms = text ? parseSecondsAsMs(*text) : std::nullopt;
@@ -222,6 +229,8 @@ ParseResult parseOptions(std::span<const std::string_view> args)
 
     if (options.noReply && !options.lateRequestMs.empty())
         return failure("--no-reply sends no reply; it does not go with --late-request");
+    if (options.endInStallMs && options.lateRequestMs.empty() && options.latePokeMs.empty())
+        return failure("--end-in-stall ends conversations inside a stall of --late-request or --late-poke");
     if (options.noReply && replyChosen)
         return failure("--no-reply sends no reply; it does not go with --reply-hex, --reply-size or --reply-empty");
     return ParseResult{std::move(options), {}};
@@ -245,6 +254,8 @@ std::string usageText()
            "  --late-request S,.. stall S seconds inside the n-th request, then answer it;\n"
            "                      later requests are answered at once\n"
            "  --late-poke S,..    the same for pokes\n"
+           "  --end-in-stall S    S seconds into a longer stall, end its conversation while\n"
+           "                      the thread stays stalled to the stall's end\n"
            "  --reply-hex HEX     answer requests with exactly these bytes, e.g. 41004200\n"
            "  --reply-size N      answer requests with N bytes of A..Z repeated (no NUL)\n"
            "  --reply-empty       answer requests with 0 bytes\n"

@@ -37,6 +37,9 @@ struct Options {
     // answers; those after the list are answered at once (--late-request, --late-poke).
     std::vector<std::uint32_t> lateRequestMs;
     std::vector<std::uint32_t> latePokeMs;
+    // A stall longer than this ends its conversation this far into it, WM_DDE_TERMINATE posted
+    // while the thread stays stalled for the rest (--end-in-stall).
+    std::optional<std::uint32_t> endInStallMs;
     ReplyKind reply = ReplyKind::Standard;
     std::vector<unsigned char> replyHex; // --reply-hex bytes
     std::uint32_t replySize = 0;         // --reply-size count

@@ -62,6 +62,7 @@ Server::Server(Log& log, const Options& options)
       endAt_(options.endAt),
       lateRequestMs_(options.lateRequestMs),
       latePokeMs_(options.latePokeMs),
+      endInStallMs_(options.endInStallMs),
       reply_(options.replyBytes()),
       thread_(GetCurrentThreadId()),
       binding_(this),
@@ -167,13 +168,13 @@ void Server::onConnectConfirm(HCONV conv)
 
 HDDEDATA Server::onPoke(HCONV conv, HSZ item, UINT format, HDDEDATA data)
 {
-    stall(latePokeMs_, pokes_, "poke", conv);
+    const bool ended = stall(latePokeMs_, pokes_, "poke", conv);
     bool accept = !refusePoke_ && item_.matches(item);
     DataAccess block(data);
     log_.event(std::string(accept ? "poke " : "refuse-poke ") + convField(numberOf(conv)) +
                " item=" + escapeToken(itemName(item)) + " fmt=" + std::to_string(format) +
                " len=" + std::to_string(block.bytes().size()) + " data=" + escapeBytes(block.bytes()));
-    if (endAt_ == EndAt::Poke)
+    if (endAt_ == EndAt::Poke && !ended)
         endNow(conv);
     // Wine's DDEML does not pass DDE_FNOTPROCESSED on to the client.
     return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(accept ? DDE_FACK : DDE_FNOTPROCESSED));
@@ -181,9 +182,13 @@ HDDEDATA Server::onPoke(HCONV conv, HSZ item, UINT format, HDDEDATA data)
 
 HDDEDATA Server::onRequest(HCONV conv, HSZ item, UINT format)
 {
-    stall(lateRequestMs_, requests_, "request", conv);
+    const bool ended = stall(lateRequestMs_, requests_, "request", conv);
     std::string line = "request " + convField(numberOf(conv)) + " item=" + escapeToken(itemName(item)) +
                        " fmt=" + std::to_string(format) + " reply=";
+    if (ended) {
+        log_.event(line + "none"); // the conversation is over: unanswered
+        return CBR_BLOCK;
+    }
     if (endAt_ == EndAt::Request) {
         // Unanswered (CBR_BLOCK: DDEML sends nothing), and ended while the client waits.
         log_.event(line + "none");
@@ -244,13 +249,21 @@ void Server::endNow(HCONV conv)
     drop(conv, numberOf(conv));
 }
 
-void Server::stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv)
+bool Server::stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv)
 {
     const std::size_t n = count++;
     if (n >= list.size() || list[n] == 0)
-        return;
+        return false;
     log_.event(std::string("stall ") + convField(numberOf(conv)) + " " + what + " ms=" + std::to_string(list[n]));
-    Sleep(list[n]);
+    if (!endInStallMs_ || *endInStallMs_ >= list[n]) {
+        Sleep(list[n]);
+        return false;
+    }
+    // The terminate is posted from the stalled thread; its answer waits for the thread's loop.
+    Sleep(*endInStallMs_);
+    endNow(conv);
+    Sleep(list[n] - *endInStallMs_);
+    return true;
 }
 
 bool Server::end(HCONV conv)

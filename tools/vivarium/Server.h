@@ -65,8 +65,9 @@ private:
     void drop(HCONV conv, unsigned number);
     // Ends the conversation from inside the callback that is running (--end-at).
     void endNow(HCONV conv);
-    // Sleeps the thread, with a log line, as long as the list asks for the n-th transaction.
-    void stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv);
+    // Sleeps the thread, with a log line, as long as the list asks for the n-th transaction;
+    // with --end-in-stall, ends the conversation on the way. True when it did.
+    bool stall(const std::vector<std::uint32_t>& list, std::size_t& count, const char* what, HCONV conv);
     // True if DDEML ended it (and will not call back), false if we asked
     // the partner to.
     bool end(HCONV conv);
@@ -82,6 +83,7 @@ private:
     const EndAt endAt_;
     const std::vector<std::uint32_t> lateRequestMs_;
     const std::vector<std::uint32_t> latePokeMs_;
+    const std::optional<std::uint32_t> endInStallMs_;
     std::size_t requests_ = 0, pokes_ = 0;
     const std::vector<unsigned char> reply_;
     const DWORD thread_;

@@ -178,3 +178,42 @@ TEST_F(CloseWhileStalled, TheWindowGoesAtOnceAndTheProgramEndsWithExitCodeZero)
     ASSERT_TRUE(exitCode.has_value()) << "nestwatch.exe still runs 30 s after its main window was closed";
     EXPECT_EQ(*exitCode, 0u);
 }
+
+using EndsWhileStalled = FaultFixture;
+
+// The game stalls 25 s inside the cycle's request and ends the conversation 15 s in, its thread
+// still stalled. The cycle, waiting for that thread after its request gave up at 10 s, hears the
+// end and ends at once; Wine keeps the ended conversation in the DDE instance, so the next
+// cycle, 30 s after the first and after the game answers again, connects with a fresh one.
+TEST_F(EndsWhileStalled, TheNextCycleConnectsOnTimeAndTheSitterStaysActive)
+{
+    startStandIn({"--late-request", "25", "--end-in-stall", "15"});
+    startProgram();
+    watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
+    pressStart();
+    const std::int64_t started = epochMs() + 1000;
+    const SilenceMeter meter(main().form);
+    const auto cycles = waitForConversations(2, started, Ms(75000), is(kActive));
+    const LoggedConversation& stalled = cycles[0];
+    EXPECT_EQ(stalled.shape(), "connect poke stall drop request disconnect");
+    std::int64_t stallMs = 0, dropMs = 0;
+    for (const auto& e : stalled.events) {
+        if (e.name == "stall")
+            stallMs = e.ms;
+        else if (e.name == "drop")
+            dropMs = e.ms;
+    }
+    ASSERT_NE(stallMs, 0) << stalled.shape();
+    EXPECT_GE(dropMs - stallMs, 14500) << "the game ends it 15 s into the stall";
+    EXPECT_NE(cycles[1].shape().find("connect poke request"), std::string::npos) << cycles[1].shape();
+    const std::int64_t period = cycles[1].openedMs() - stalled.openedMs();
+    const std::int64_t silence = meter.longestSilence(stallMs, stallMs + 25000);
+    std::printf("the game ended the stalled cycle %.1f s into its stall; cycle 2 opened %.1f s after cycle 1; "
+                "the window's longest silence over the stall %lld ms\n",
+                (dropMs - stallMs) / 1000.0, period / 1000.0, static_cast<long long>(silence));
+    EXPECT_GE(period, 29000);
+    EXPECT_LE(period, 33000) << "cycle 2 comes 30 s after cycle 1";
+    EXPECT_LT(silence, kAnswersWithinMs);
+    watch().holds("the sitter to stay active", Ms(2000), is(kActive));
+    expectWholeAndClose();
+}
