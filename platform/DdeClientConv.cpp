@@ -222,7 +222,7 @@ bool TDdeClientConv::LateEndDisconnected(dde::HConv conv)
 {
     for (const std::shared_ptr<LateEnd>& late : lateEnds_)
         if (late->conv == conv) {
-            Forget(late); // the library has ended it; the handle is dead
+            Forget(std::shared_ptr(late)); // a copy: the list's own goes; the handle is dead
             return true;
         }
     return false;
