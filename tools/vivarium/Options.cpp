@@ -203,18 +203,12 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             if (!list)
                 return failure(std::string(arg) + " needs seconds (fractions allowed), comma-separated, e.g. 9.5,12");
             (arg == "--late-request" ? options.lateRequestMs : options.latePokeMs) = std::move(*list);
-        } else if (arg == "--end-in-stall") {
+        } else if (arg == "--end-in-stall" || arg == "--quit-after") {
             auto text = value();
             auto ms = text ? parseSecondsAsMs(*text) : std::nullopt;
             if (!ms)
-                return failure("--end-in-stall needs a number of seconds (fractions allowed), 0 or more");
-            options.endInStallMs = *ms;
-        } else if (arg == "--quit-after") {
-            auto text = value();
-            auto ms = text ? parseSecondsAsMs(*text) : std::nullopt;
-            if (!ms)
-                return failure("--quit-after needs a number of seconds (fractions allowed), 0 or more");
-            options.quitAfterMs = *ms;
+                return failure(std::string(arg) + " needs a number of seconds (fractions allowed), 0 or more");
+            (arg == "--end-in-stall" ? options.endInStallMs : options.quitAfterMs) = *ms;
         } else if (arg == "--log") {
             auto path = value();
             if (!path || path->empty())
