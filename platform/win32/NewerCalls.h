@@ -1,7 +1,7 @@
 #pragma once
 // The calls that only newer systems have, looked up once at run time here and nowhere else:
-// the program imports nothing later than Windows 2000 (XP x64 for the 64-bit build), so the
-// system loader starts it on every Windows from there on. Each is null where the system lacks
+// the program imports nothing that Windows 95 OSR2 and NT 4.0 lack (XP x64 for the 64-bit
+// build), so the system loader starts it on every Windows from there on. Each is null where the system lacks
 // it, and its caller does what such a system needs without it.
 #include "platform/win32/Win32.h"
 
@@ -21,8 +21,9 @@ struct NewerCalls {
     decltype(&::SetDefaultDllDirectories) SetDefaultDllDirectories = nullptr;
     decltype(&::SetDllDirectoryA) SetDllDirectoryA = nullptr;
     // KERNEL32, Server 2003 and Vista: whether a program search takes in the current folder.
-    // Systems with it also honour NoDefaultCurrentDirectoryInExePath; without it (2000, XP)
-    // the program's own folder is made the current one while a program is started.
+    // Systems with it also honour NoDefaultCurrentDirectoryInExePath; without it (95 to ME,
+    // NT 4.0, 2000, XP) the program's own folder is made the current one while a program is
+    // started.
     decltype(&::NeedCurrentDirectoryForExePathA) NeedCurrentDirectoryForExePathA = nullptr;
 };
 

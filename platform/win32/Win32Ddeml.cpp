@@ -264,7 +264,7 @@ uint32_t Win32Ddeml::WinExec(const char* commandLine, unsigned show)
     ::SetEnvironmentVariableA("NoDefaultCurrentDirectoryInExePath", "1");
     if (Newer().NeedCurrentDirectoryForExePathA)
         return ::WinExec(commandLine, show);
-    // Windows 2000 and XP ignore it: there our own folder is the current one for the call, so
+    // 95, 98, ME, NT 4.0, 2000 and XP ignore it: there our own folder is the current one for the call, so
     // the current folder searched is the one searched first anyway, and the server begins in
     // it. Where it cannot be made current, nothing is started.
     const ProgramFolderAsCurrent ownFolder;

@@ -99,6 +99,16 @@ FormWindow* Win32WindowSystem::FindForm(HWND hwnd) const
     return nullptr;
 }
 
+// The form whose window is this one or holds it among its children. IsChild walks the same
+// chain of parents as GetAncestor's GA_ROOT, which the USER32 of Windows 95 and NT 4.0 lacks.
+FormWindow* Win32WindowSystem::FormHolding(HWND hwnd) const
+{
+    for (FormWindow* f : forms_)
+        if (f->Handle() == hwnd || ::IsChild(f->Handle(), hwnd))
+            return f;
+    return nullptr;
+}
+
 // The loop. Nested loops (a modal form, a message box) take the quit message for
 // themselves; the outer loops then end through their own done(), which checks that the
 // application is terminated.
@@ -125,7 +135,7 @@ bool Win32WindowSystem::PreTranslate(const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || !msg.hwnd)
         return false;
-    FormWindow* form = FindForm(::GetAncestor(msg.hwnd, GA_ROOT));
+    FormWindow* form = FormHolding(msg.hwnd);
     return form && form->DialogKey(msg);
 }
 

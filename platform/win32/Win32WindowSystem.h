@@ -72,6 +72,7 @@ private:
     LRESULT AppMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     UniqueWindow MakeApplicationWindow();
     bool PreTranslate(const MSG& msg);
+    FormWindow* FormHolding(HWND hwnd) const;
     void Tick(TimerId id);
     void RunPosted();
     void Restore();

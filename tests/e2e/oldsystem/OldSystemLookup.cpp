@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "OldSystem.h"
 #include "platform/win32/NewerCalls.h"
@@ -35,12 +36,32 @@ BOOL WINAPI WatchedSetDllDirectoryA(LPCSTR folder)
     return real ? real(folder) : FALSE;
 }
 
+// name, SetDllDirectoryA, Windows 8's calls, wide stubs, version (major, minor, NT)
+const System kSystems[] = {
+    {"2000", false, false, false, 0, 0, true},  {"XP-SP3", true, false, false, 0, 0, true},
+    {"8", true, true, false, 0, 0, true},       {"NT4", false, false, false, 4, 0, true},
+    {"95", false, false, true, 4, 0, false},    {"98", false, false, true, 4, 10, false},
+    {"ME", false, false, true, 4, 90, false},
+};
+
 } // namespace
 
-std::string Name()
+const System& Current()
 {
-    const char* name = std::getenv("NW_OLD_SYSTEM");
-    return name && *name ? name : "2000";
+    static const System& system = [] () -> const System& {
+        const char* name = std::getenv("NW_OLD_SYSTEM");
+        const std::string wanted = name && *name ? name : "2000";
+        for (const System& s : kSystems)
+            if (s.name == wanted)
+                return s;
+        throw std::invalid_argument("NW_OLD_SYSTEM names no system this test knows: " + wanted);
+    }();
+    return system;
+}
+
+const std::string& Name()
+{
+    return Current().name;
 }
 
 const std::vector<std::string>& AskedFor()
@@ -59,11 +80,11 @@ FARPROC platform::win32::FindSystemCall(const char* dll, const char* name)
 {
     using namespace oldsystem;
     Asked().emplace_back(name);
-    const std::string system = Name();
-    if (std::strcmp(name, "SetDllDirectoryA") == 0 && system != "2000")
+    const System& system = Current();
+    if (std::strcmp(name, "SetDllDirectoryA") == 0 && system.setDllDirectory)
         return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&WatchedSetDllDirectoryA));
     if ((std::strcmp(name, "SetDefaultDllDirectories") == 0 || std::strcmp(name, "NeedCurrentDirectoryForExePathA") == 0) &&
-        system == "8")
+        system.windows8Calls)
         return Real(dll, name);
     return nullptr;
 }

@@ -129,9 +129,28 @@ TEST_F(OldSystem, EveryNewerCallIsLookedUpAndOnlyWhatTheSystemHasIsFound)
     EXPECT_EQ(calls.GetThreadDpiAwarenessContext, nullptr);
     EXPECT_EQ(calls.GetAwarenessFromDpiAwarenessContext, nullptr);
     EXPECT_EQ(calls.GetSystemMetricsForDpi, nullptr);
-    EXPECT_EQ(calls.SetDefaultDllDirectories != nullptr, oldsystem::Name() == "8");
-    EXPECT_EQ(calls.SetDllDirectoryA != nullptr, oldsystem::Name() != "2000");
-    EXPECT_EQ(calls.NeedCurrentDirectoryForExePathA != nullptr, oldsystem::Name() == "8");
+    const oldsystem::System& system = oldsystem::Current();
+    EXPECT_EQ(calls.SetDefaultDllDirectories != nullptr, system.windows8Calls);
+    EXPECT_EQ(calls.SetDllDirectoryA != nullptr, system.setDllDirectory);
+    EXPECT_EQ(calls.NeedCurrentDirectoryForExePathA != nullptr, system.windows8Calls);
+}
+
+// What the program reads of the system is what that system tells: Wine reports the version
+// the run's prefix names.
+TEST(OldSystemVersion, WineReportsTheSystemsVersion)
+{
+    const oldsystem::System& system = oldsystem::Current();
+    if (system.major == 0)
+        return; // Wine's own version: the look-up alone is that system's
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    ASSERT_TRUE(::GetVersionExA(&version));
+    std::printf("%s: Windows %lu.%lu, build %lu, %s\n", system.name.c_str(), version.dwMajorVersion,
+                version.dwMinorVersion, version.dwBuildNumber & 0xFFFF,
+                version.dwPlatformId == VER_PLATFORM_WIN32_NT ? "NT" : "9x");
+    EXPECT_EQ(version.dwMajorVersion, system.major);
+    EXPECT_EQ(version.dwMinorVersion, system.minor);
+    EXPECT_EQ(version.dwPlatformId, system.nt ? DWORD{VER_PLATFORM_WIN32_NT} : DWORD{VER_PLATFORM_WIN32_WINDOWS});
 }
 
 TEST_F(OldSystem, WindowsGetTheLayoutsBoundsAtTheSystemDpi)
@@ -251,18 +270,18 @@ TEST(OldSystemDllSearch, TheCurrentFolderLeavesTheSearchAsFarAsTheSystemAllows)
     CurrentFolderWithDll folder;
     ASSERT_TRUE(folder.Loads("nwprobe-before.dll")) << "every system searches the current folder at first";
     platform::win32::LimitDllSearch();
-    const std::string system = oldsystem::Name();
+    const oldsystem::System& system = oldsystem::Current();
     const auto& set = oldsystem::DllDirectoriesSet();
-    if (system == "8") {
+    if (system.windows8Calls) {
         // The system folder alone.
         EXPECT_FALSE(folder.Loads("nwprobe-after.dll"));
         EXPECT_TRUE(set.empty());
-    } else if (system == "XP-SP3") {
+    } else if (system.setDllDirectory) {
         // An empty folder takes the current one out of the search (Windows XP SP1 and later).
         ASSERT_EQ(set.size(), 1u);
         EXPECT_EQ(set[0], "");
     } else {
-        // Windows 2000 has no call for it: its own search order stands.
+        // 95 to 2000 have no call for it: their own search order stands.
         EXPECT_TRUE(set.empty());
         EXPECT_TRUE(folder.Loads("nwprobe-after.dll"));
     }

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "OldSystem.h"
 #include "platform/Ddeml.h"
@@ -112,7 +113,19 @@ TEST_F(OldSystemServerStart, ServerBesideTheProgramIsStartedInTheFolderTheSystem
 {
     const Planted inStartFolder(start_.path());
     const Planted beside(e2e::programFolder());
+    const size_t wideBefore = oldsystem::WideCallsMade().size();
     const uint32_t result = ddeml.WinExec(kCommand, platform::kSwShowMinNoActive);
+    // The wide calls first; where they are stubs (95, 98, ME) the first one's failure turns
+    // the program to the ANSI ones.
+    const std::vector<std::string> wide(oldsystem::WideCallsMade().begin() + wideBefore,
+                                        oldsystem::WideCallsMade().end());
+    const oldsystem::System& system = oldsystem::Current();
+    const std::vector<std::string> expectedWide =
+        system.windows8Calls     ? std::vector<std::string>{}
+        : system.wideFolderStubs ? std::vector<std::string>{"GetModuleFileNameW"}
+                                 : std::vector<std::string>{"GetModuleFileNameW", "GetCurrentDirectoryW",
+                                                            "SetCurrentDirectoryW", "SetCurrentDirectoryW"};
+    EXPECT_EQ(wide, expectedWide);
     ASSERT_GE(result, platform::dde::kWinExecFirstSuccess);
     std::string image, began;
     ASSERT_TRUE(waitForProbe(image, began)) << "WinExec gave " << result << ", but the server wrote nothing";
@@ -120,9 +133,8 @@ TEST_F(OldSystemServerStart, ServerBesideTheProgramIsStartedInTheFolderTheSystem
                 image.c_str(), began.c_str());
     EXPECT_TRUE(e2e::equalsIgnoringCase(image, beside.path())) << image;
     // Where the system honours the switch, nothing changes: the server begins where the
-    // program was started. On 2000 and XP the program's own folder was the current one.
-    const bool systemHasTheCall = oldsystem::Name() == "8";
-    const std::string expected = systemHasTheCall ? start_.path() : e2e::programFolder();
+    // program was started. On 95 to XP the program's own folder was the current one.
+    const std::string expected = system.windows8Calls ? start_.path() : e2e::programFolder();
     EXPECT_TRUE(sameFolder(began, expected)) << "began in " << began << ", expected " << expected;
     EXPECT_TRUE(sameFolder(currentFolder(), start_.path())) << "the current folder is now " << currentFolder();
 }
