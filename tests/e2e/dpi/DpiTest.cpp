@@ -330,8 +330,12 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     HWND mainForm = program.mainWindow();
     ASSERT_NE(mainForm, nullptr);
     watch.until("the main window", Ms(15000), [&] { return visible(mainForm); });
-    Sleep(300); // drawn
     const MainWindowControls m = locateMainWindow(mainForm);
+    // The first probe's outcome before any text is read off the screen: a status bar whose
+    // text changes meanwhile has the new text in its window and the old one on the screen.
+    watch.watchMainWindow(m);
+    watch.untilState("the first probe to reach the stand-in", Ms(20000), is(kReady));
+    Sleep(300); // drawn
     shot(mainForm, "main-" + suffix);
     expectMainAt(m, mainStored, th);
     TextSeen status;
