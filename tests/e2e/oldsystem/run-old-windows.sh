@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 exe="$1" base="${NESTWATCH_DPI_PREFIXES:-$2/$(bash "$root/scripts/wine-run" --which)}"
 shift 2
 export NESTWATCH_WINEPREFIX="$base/old-windows"
+# From a copy of its own, as the DPI runs (own-copy.sh): it plants a vivarium.exe beside itself.
+source "$root/tests/e2e/own-copy.sh"
+exe="$(own_copy "$exe" "$base")"
 wine() { bash "$root/scripts/wine-run" "$@"; }
 start=$(date +%s)
 status=0

@@ -15,14 +15,15 @@ struct ProbeRun {
     std::string output;            // stdout and stderr
 };
 
-// The probe beside this test program, with its output in a file.
+// The probe beside this test program, with its output in a file of the run's own (in the
+// prefix's temporary folder, so that runs of the same build beside each other keep apart).
 ProbeRun runProbe(const std::string& how)
 {
-    const std::string folder = e2e::programFolder();
+    const e2e::TempFolder output("terminate-probe");
     e2e::StartOptions options;
-    options.exe = e2e::joinPath(folder, "terminate_probe.exe");
+    options.exe = e2e::joinPath(e2e::programFolder(), "terminate_probe.exe");
     options.args = {how};
-    options.outputFile = e2e::joinPath(folder, "terminate-probe-" + how + ".txt");
+    options.outputFile = e2e::joinPath(output.path(), how + ".txt");
     ProbeRun run;
     {
         const e2e::ChildProcess probe(options);
