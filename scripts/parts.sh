@@ -13,7 +13,8 @@ part() {
             # shellcheck disable=SC2086 # the parts are words
             after $deps
             now >"$parts/$name.began"
-            renice -n "$niceness" -p "$BASHPID" >/dev/null
+            # (a raised priority needs root; elsewhere the part runs at the default)
+            renice -n "$niceness" -p "$BASHPID" >/dev/null 2>&1 || true
             "$@"
         ) >"$parts/$name.log" 2>&1
         echo "$? $(cat "$parts/$name.began" 2>/dev/null || now) $(now)" >"$parts/$name.done"
