@@ -48,7 +48,10 @@ make_debian_root() {
         $sudo rm -rf "$dir"
     fi
     # The archive's indexes of sid and trixie are past their Valid-Until dates on these machines.
+    # No fsync for each unpacked file: a root cut short is made again anyway (no .ready), and
+    # beside the builds' writes every sync waits.
     $sudo mmdebstrap --mode=root --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' \
+        --dpkgopt=force-unsafe-io \
         "$@" "$suite" "$dir" "$archive" >"$dir.log" 2>&1 ||
         { printf '%s: mmdebstrap failed; see %s.log\n' "$name" "$dir" >&2; exit 1; }
 }
