@@ -79,14 +79,16 @@ AboutBoxControls locateAboutBox(HWND form)
     return c;
 }
 
-MainState readMainState(const MainWindowControls& c)
+MainState readMainState(const MainWindowControls& c, StatusBarReader& statusBar)
 {
+    // The label and the push button leave their texts to the system: those are read without
+    // a message to the program. The status bar's texts live in the bar itself.
     MainState s;
     s.visible = visible(c.form);
     s.enabled = enabled(c.form);
-    s.label = windowText(c.statusLabel);
-    s.statusLine = statusBarText(c.statusBar);
-    s.toggle = windowText(c.toggle);
+    s.label = storedText(c.statusLabel);
+    s.statusLine = statusBar.text();
+    s.toggle = storedText(c.toggle);
     s.toggleEnabled = enabled(c.toggle);
     return s;
 }

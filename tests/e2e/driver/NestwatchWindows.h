@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "StatusBar.h"
+
 namespace e2e {
 
 struct MainWindowControls {
@@ -41,7 +43,7 @@ struct MainState {
     bool operator==(const MainState&) const = default;
 };
 
-MainState readMainState(const MainWindowControls& controls);
+MainState readMainState(const MainWindowControls& controls, StatusBarReader& statusBar);
 std::string toString(const MainState& state);
 
 } // namespace e2e

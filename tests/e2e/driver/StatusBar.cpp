@@ -1,17 +1,16 @@
 #include "StatusBar.h"
 
 #include "Errors.h"
-#include "Handles.h"
 #include "Text.h"
 #include "WindowQuery.h"
 
 #include <commctrl.h>
 
-
 namespace e2e {
 namespace {
 
 constexpr UINT answerTimeoutMs = 3000;
+constexpr std::size_t capacity = 4096; // characters
 
 LRESULT ask(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -33,34 +32,53 @@ bool statusBarIsSimple(HWND bar)
 
 std::string statusBarText(HWND bar)
 {
-    // SB_GETTEXT takes no buffer size, and the text may grow after its length was asked:
-    // the buffer is far larger than any status text, and the length copied is checked.
-    const std::size_t length = LOWORD(ask(bar, SB_GETTEXTLENGTHW, 0, 0));
-    const std::size_t capacity = length + 4096;
-    const std::size_t bytes = capacity * sizeof(wchar_t);
-    std::wstring text(capacity, L'\0');
-    std::size_t copied = 0;
+    return StatusBarReader(bar).text();
+}
 
+StatusBarReader::StatusBarReader(HWND bar) : bar_(bar)
+{
     const DWORD pid = processOf(bar);
-    if (pid == GetCurrentProcessId()) {
-        copied = LOWORD(ask(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data())));
+    if (pid == GetCurrentProcessId())
+        return;
+    process_ = UniqueHandle(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (!process_)
+        throw DriverError(lastErrorText("OpenProcess for the status bar's program"));
+}
+
+std::string StatusBarReader::text()
+{
+    // SB_GETTEXT takes no buffer size: the buffer is far larger than any status text, and
+    // the length copied is checked.
+    std::wstring text;
+    std::size_t copied = 0;
+    if (!process_) {
+        text.assign(capacity, L'\0');
+        copied = LOWORD(ask(bar_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data())));
     } else {
-        UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
-        if (!process)
-            throw DriverError(lastErrorText("OpenProcess for the status bar's program"));
-        RemoteMemory buffer(process.get(), bytes); // committed zeroed
-        if (!buffer.get())
-            throw DriverError(lastErrorText("VirtualAllocEx"));
+        if (!buffer_) {
+            buffer_.emplace(process_.get(), capacity * sizeof(wchar_t)); // committed zeroed
+            if (!buffer_->get()) {
+                const std::string error = lastErrorText("VirtualAllocEx");
+                buffer_.reset();
+                throw DriverError(error);
+            }
+        }
         try {
-            copied = LOWORD(ask(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buffer.get())));
+            copied = LOWORD(ask(bar_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buffer_->get())));
         } catch (const NoAnswer&) {
             // The message stays queued and the bar writes into the buffer once its thread
-            // is free again: the buffer must stay. A few kilobytes, only on a time-out.
-            buffer.release();
+            // is free again: the buffer must stay, and the next read makes another. A few
+            // kilobytes, only on a time-out.
+            buffer_->release();
+            buffer_.reset();
             throw;
         }
-        if (copied < capacity && !ReadProcessMemory(process.get(), buffer.get(), text.data(), bytes, nullptr))
-            throw DriverError(lastErrorText("ReadProcessMemory"));
+        if (copied < capacity) {
+            text.resize(copied);
+            if (copied > 0 &&
+                !ReadProcessMemory(process_.get(), buffer_->get(), text.data(), copied * sizeof(wchar_t), nullptr))
+                throw DriverError(lastErrorText("ReadProcessMemory"));
+        }
     }
     if (copied >= capacity)
         throw DriverError("the status bar's text outgrew the buffer read into");

@@ -4,7 +4,10 @@
 // status bar's own process and read back from there.
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "Handles.h"
 
 namespace e2e {
 
@@ -12,5 +15,18 @@ namespace e2e {
 bool statusBarIsSimple(HWND bar);
 // The text of part 0; for a simple status bar, its simple text.
 std::string statusBarText(HWND bar);
+
+// The same, read again and again (as a watch polls): the bar's process is opened and the
+// buffer made in it once, not for every read.
+class StatusBarReader {
+public:
+    explicit StatusBarReader(HWND bar);
+    std::string text();
+
+private:
+    HWND bar_;
+    UniqueHandle process_; // null for a bar of this process
+    std::optional<RemoteMemory> buffer_;
+};
 
 } // namespace e2e

@@ -10,6 +10,8 @@ Watch::Watch(const ProgramUnderTest& program, std::int64_t startMs) : program_(p
 
 void Watch::watchMainWindow(const MainWindowControls& controls)
 {
+    main_.reset();
+    statusBar_.emplace(controls.statusBar); // may throw: then nothing is watched
     main_ = controls;
 }
 
@@ -29,7 +31,7 @@ bool Watch::poll(const std::string& what, const StatePredicate& keep)
         return true;
     MainState state;
     try {
-        state = readMainState(*main_);
+        state = readMainState(*main_, *statusBar_);
     } catch (const NoAnswer&) {
         return false; // busy in a blocking call; read again next time
     }

@@ -45,6 +45,7 @@ private:
     const ProgramUnderTest& program_;
     std::int64_t startMs_;
     std::optional<MainWindowControls> main_;
+    std::optional<StatusBarReader> statusBar_; // kept between polls: its process and buffer
     MainState last_;
     bool seenAny_ = false;
 };

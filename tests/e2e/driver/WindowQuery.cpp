@@ -4,6 +4,8 @@
 #include "Handles.h"
 #include "Text.h"
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -27,13 +29,17 @@ LRESULT ask(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return static_cast<LRESULT>(result);
 }
 
-// A top-level caption as the system stores it: no message to the window, so a busy program
-// cannot stall the search.
-std::string storedCaption(HWND hwnd)
+// The text the system keeps for a window; empty for a window that is gone.
+std::wstring keptText(HWND hwnd)
 {
-    wchar_t text[512];
-    int length = GetWindowTextW(hwnd, text, 512);
-    return toUtf8(std::wstring(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+    for (std::size_t size = 256;; size *= 2) {
+        std::wstring text(size, L'\0');
+        auto copied = static_cast<std::size_t>(InternalGetWindowText(hwnd, text.data(), static_cast<int>(size)));
+        if (copied + 1 < size) {
+            text.resize(copied);
+            return text;
+        }
+    }
 }
 
 } // namespace
@@ -63,6 +69,14 @@ std::string windowText(HWND hwnd)
         }
         size *= 2;
     }
+}
+
+std::string storedText(HWND hwnd)
+{
+    std::wstring text = keptText(hwnd);
+    if (text.empty() && !IsWindow(hwnd))
+        throw DriverError("the window is gone");
+    return toUtf8(text);
 }
 
 std::string className(HWND hwnd)
@@ -120,7 +134,7 @@ HWND findForm(const std::string& caption, std::optional<DWORD> pid)
     HWND best = nullptr;
     int bestScore = -1;
     for (HWND hwnd : topLevelWindows(pid)) {
-        if (storedCaption(hwnd) != caption || !GetWindow(hwnd, GW_CHILD))
+        if (toUtf8(keptText(hwnd)) != caption || !GetWindow(hwnd, GW_CHILD))
             continue;
         int score = visible(hwnd) ? 1 : 0;
         if (score > bestScore) {
@@ -163,11 +177,21 @@ Extent clientSize(HWND hwnd)
 
 std::vector<HWND> dialogBoxes(DWORD pid)
 {
+    // The system picks out the windows of the dialog class: a few, where EnumWindows gives
+    // every top-level window of every program.
     std::vector<HWND> boxes;
-    for (HWND hwnd : topLevelWindows(pid))
-        if (className(hwnd) == "#32770" && visible(hwnd))
-            boxes.push_back(hwnd);
-    return boxes;
+    for (HWND box = nullptr;;) {
+        HWND next = FindWindowExW(nullptr, box, L"#32770", nullptr);
+        if (!next && box && !IsWindow(box)) {
+            box = nullptr; // the one to go on from was closed meanwhile: again from the top
+            continue;
+        }
+        if (!next)
+            return boxes;
+        box = next;
+        if (processOf(box) == pid && visible(box) && std::find(boxes.begin(), boxes.end(), box) == boxes.end())
+            boxes.push_back(box);
+    }
 }
 
 bool answers(HWND hwnd, unsigned timeoutMs)

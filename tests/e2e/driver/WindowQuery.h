@@ -26,6 +26,10 @@ std::string toString(const Extent& e);
 // The text a window answers to WM_GETTEXT (its caption, or a control's text). Throws NoAnswer
 // when its thread does not answer within the driver's time-out.
 std::string windowText(HWND hwnd);
+// The text the system keeps for a window (InternalGetWindowText), asked of no window, so a
+// busy program cannot stall it: a caption, and the text of any control that leaves its text
+// to the system's default handling. Throws DriverError when the window is gone.
+std::string storedText(HWND hwnd);
 std::string className(HWND hwnd);
 DWORD processOf(HWND hwnd);
 LONG_PTR style(HWND hwnd);
