@@ -8,9 +8,10 @@ export NESTWATCH_WINEPREFIX="$dir"
 wine() { bash "$root/scripts/wine-run" "$@"; }
 if [ ! -f "$dir/.nestwatch-dpi-$dpi" ]; then
     wine cmd /c exit >/dev/null 2>&1 || true
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
-        /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        out="$(wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f 2>&1)" ||
+            { echo "prefix.sh: reg add $key failed in $dir: $out" >&2; exit 1; }
+    done
     # Wine 10 reads the monitors' DPI when a prefix's session starts: let this one end first.
     wine --server -w
     rm -f "$dir"/.nestwatch-dpi-*
