@@ -48,8 +48,7 @@ make_debian_root() {
         $sudo rm -rf "$dir"
     fi
     # The archive's indexes of sid and trixie are past their Valid-Until dates on these machines.
-    # No fsync for each unpacked file: a root cut short is made again anyway (no .ready), and
-    # beside the builds' writes every sync waits.
+    # No fsync for each unpacked file: a root cut short is made again anyway (no .ready).
     $sudo mmdebstrap --mode=root --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' \
         --dpkgopt=force-unsafe-io \
         "$@" "$suite" "$dir" "$archive" >"$dir.log" 2>&1 ||
