@@ -25,18 +25,23 @@ after() {
     local p
     for p in "$@"; do
         while [ ! -f "$parts/$p.done" ]; do sleep 1; done
-        [ "$(cut -d' ' -f1 "$parts/$p.done")" = 0 ] || { echo "needs $p, which failed"; return 1; }
+        passed "$p" || { echo "needs $p, which failed"; return 1; }
     done
 }
-passed() { [ -f "$parts/$1.done" ] && [ "$(cut -d' ' -f1 "$parts/$1.done")" = 0 ]; }
+# (No command is started for these, nor in the loops of scripts/test: a process costs
+# milliseconds on these machines, and the loop runs every two seconds for ten minutes.)
+passed() { local status; [ -f "$parts/$1.done" ] && read -r status _ <"$parts/$1.done" && [ "$status" = 0 ]; }
 ended() { [ -f "$parts/$1.done" ]; }
 
 # Load while lines run: one-minute load averages, and the CPU's idle share from /proc/stat.
 load_samples=() idle_ticks=0 all_ticks=0 last_idle="" last_all=""
 sample_load() {
     local idle all
-    read -r idle all < <(head -n 1 /proc/stat | awk '{ t = 0; for (i = 2; i <= 9; i++) t += $i; print $5 + $6, t }')
-    load_samples+=("$(cut -d' ' -f1 /proc/loadavg)")
+    local user nice system idle iowait irq softirq steal load all
+    read -r _ user nice system idle iowait irq softirq steal _ </proc/stat
+    all=$(( user + nice + system + idle + iowait + irq + softirq + steal )) idle=$(( idle + iowait ))
+    read -r load _ </proc/loadavg
+    load_samples+=("$load")
     if [ -n "$last_idle" ]; then
         idle_ticks=$(( idle_ticks + idle - last_idle )) all_ticks=$(( all_ticks + all - last_all ))
     fi
@@ -48,7 +53,7 @@ report_ended() {
     local f name status began ended
     for f in "$parts"/*.done; do
         [ -f "$f" ] || continue
-        name="$(basename "$f" .done)"
+        name="${f##*/}" name="${name%.done}"
         case " ${reported[*]} " in *" $name "*) continue ;; esac
         reported+=("$name")
         read -r status began ended <"$f"

@@ -5,15 +5,29 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 dir="$1" dpi="$2"
 export NESTWATCH_WINEPREFIX="$dir"
-wine() { bash "$root/scripts/wine-run" "$@"; }
+# The registry file FILE with "LogPixels" of the key KEY (as the file names it) set to the DPI.
+# Written while no Wine runs in the prefix, so its first session starts at that DPI (Wine 10
+# reads the monitors' DPI when a session starts).
+set_logpixels() { # FILE KEY
+    local file="$1" key="$2"
+    # (through the environment: awk -v would take the backslashes as escapes)
+    KEY="[$key]" VALUE="$(printf '"LogPixels"=dword:%08x' "$dpi")" awk '
+        BEGIN { key = ENVIRON["KEY"]; value = ENVIRON["VALUE"] }
+        /^\[/ { inside = 0 }
+        pending && !/^#/ { print value; pending = 0 }
+        inside && /^"LogPixels"=/ { next }
+        { print }
+        index($0, key) == 1 && (length($0) == length(key) || substr($0, length(key) + 1, 1) == " ") {
+            inside = 1; pending = 1; found = 1 }
+        END { if (pending) print value; if (!found) exit 1 }
+    ' "$file" >"$file.new" || { rm -f "$file.new"; echo "prefix.sh: no key $key in $file" >&2; exit 1; }
+    mv "$file.new" "$file"
+}
 if [ ! -f "$dir/.nestwatch-dpi-$dpi" ]; then
-    wine cmd /c exit >/dev/null 2>&1 || true
-    for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
-        out="$(wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f 2>&1)" ||
-            { echo "prefix.sh: reg add $key failed in $dir: $out" >&2; exit 1; }
-    done
-    # Wine 10 reads the monitors' DPI when a prefix's session starts: let this one end first.
-    wine --server -w
+    [ ! -e "$dir" ] || bash "$root/scripts/wine-run" --server -w 2>/dev/null || true
+    bash "$root/scripts/wine-run" --seed
+    set_logpixels "$dir/user.reg" 'Control Panel\\Desktop'
+    set_logpixels "$dir/system.reg" 'System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts'
     rm -f "$dir"/.nestwatch-dpi-*
     touch "$dir/.nestwatch-dpi-$dpi"
 fi
