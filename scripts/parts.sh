@@ -17,7 +17,9 @@ part() {
             renice -n "$niceness" -p "$BASHPID" >/dev/null 2>&1 || true
             "$@"
         ) >"$parts/$name.log" 2>&1
-        echo "$? $(cat "$parts/$name.began" 2>/dev/null || now) $(now)" >"$parts/$name.done"
+        # (written whole, then named: a reader never finds it empty)
+        echo "$? $(cat "$parts/$name.began" 2>/dev/null || now) $(now)" >"$parts/$name.done.new"
+        mv "$parts/$name.done.new" "$parts/$name.done"
     ) &
 }
 # after PART...: waits until each has ended; fails if one failed.
