@@ -104,15 +104,24 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         bool inside = false, checked = false;
-        int result = -1;
+        int result = -1, looks = 0;
         ws->Post([&] { result = box->ShowModal(); });
         platform::TTimer look(probe);
         look.SetInterval(50);
         look.SetOnTimer([&](platform::TObject*) {
             // Under Wine the activation of a window just shown arrives from the X server a
             // little later (seen with the slower emulated 32-bit Wine): wait for it; a box
-            // that never becomes active leaves the case unchecked.
-            if (inside || !::IsWindowVisible(Hwnd(box)) || ws->ActiveForm() != box)
+            // that never becomes active leaves the case unchecked. It is ended then, within
+            // RunUntil's time: its own loop, inside RunUntil's, would wait for it for ever.
+            if (inside)
+                return;
+            if (++looks * 50 > 8000) {
+                inside = true;
+                ADD_FAILURE() << "the box never became the active form";
+                box->SetModalResult(c.result);
+                return;
+            }
+            if (!::IsWindowVisible(Hwnd(box)) || ws->ActiveForm() != box)
                 return;
             inside = true;
             EXPECT_FALSE(::IsWindowEnabled(Hwnd(probe)));
