@@ -38,7 +38,6 @@ ended() { [ -f "$parts/$1.done" ]; }
 # Load while lines run: one-minute load averages, and the CPU's idle share from /proc/stat.
 load_samples=() idle_ticks=0 all_ticks=0 last_idle="" last_all=""
 sample_load() {
-    local idle all
     local user nice system idle iowait irq softirq steal load all
     read -r _ user nice system idle iowait irq softirq steal _ </proc/stat
     all=$(( user + nice + system + idle + iowait + irq + softirq + steal )) idle=$(( idle + iowait ))
