@@ -23,6 +23,7 @@ const NewerCalls& Newer()
         Find(c.SetDefaultDllDirectories, "kernel32.dll", "SetDefaultDllDirectories");
         Find(c.SetDllDirectoryA, "kernel32.dll", "SetDllDirectoryA");
         Find(c.NeedCurrentDirectoryForExePathA, "kernel32.dll", "NeedCurrentDirectoryForExePathA");
+        Find(c.EnumThreadWindows, "user32.dll", "EnumThreadWindows");
         return c;
     }();
     return calls;

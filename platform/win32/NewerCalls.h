@@ -25,6 +25,9 @@ struct NewerCalls {
     // NT 4.0, 2000, XP) the program's own folder is made the current one while a program is
     // started.
     decltype(&::NeedCurrentDirectoryForExePathA) NeedCurrentDirectoryForExePathA = nullptr;
+    // USER32: not newer, but no export list of 95 to NT 4.0 names it, so it is looked up
+    // rather than imported. Only Wine's DDEML needs it (a failed link's window; Win32Ddeml).
+    decltype(&::EnumThreadWindows) EnumThreadWindows = nullptr;
 };
 
 // Looked up at the first use, then kept for the process.

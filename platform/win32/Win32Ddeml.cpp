@@ -6,10 +6,12 @@
 #include <windows.h>
 #include <ddeml.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform::win32 {
 
@@ -49,6 +51,22 @@ template <class To, class From>
 To As(From handle)
 {
     return reinterpret_cast<To>(handle);
+}
+
+// Of the system's calling convention (a lambda would be cdecl on i686).
+BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+// This thread's top-level windows; none where the system cannot say.
+std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    if (const auto enumerate = Newer().EnumThreadWindows)
+        enumerate(::GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
 }
 
 using PingAnswer = std::function<void()>;
@@ -151,7 +169,18 @@ dde::HConv Win32Ddeml::Connect(dde::InstanceId instance, dde::Hsz service, dde::
     CONVCONTEXT native;
     if (context)
         std::memcpy(&native, context, sizeof native);
-    return As<dde::HConv>(DdeConnect(instance, As<HSZ>(service), As<HSZ>(topic), context ? &native : nullptr));
+    // Wine's DdeConnect (8.0 and 10.0) leaves behind the window it made for the conversation
+    // when no server takes it: a window more each failed link for as long as the process runs
+    // (8640 a day of probes with no game, from a handle table the whole session shares), each
+    // one visited by every DDE broadcast there. The windows this thread gained during a connect
+    // that made no conversation are that one; Windows leaves none.
+    const std::vector<HWND> before = ThreadWindows();
+    const HCONV conv = DdeConnect(instance, As<HSZ>(service), As<HSZ>(topic), context ? &native : nullptr);
+    if (!conv)
+        for (HWND window : ThreadWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                ::DestroyWindow(window);
+    return As<dde::HConv>(conv);
 }
 
 bool Win32Ddeml::Disconnect(dde::HConv conv)

@@ -44,6 +44,19 @@ void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
     ++ticks;
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int ThreadWindowCount()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 } // namespace
 
 // The application object exists only for the DDE manager; the test dispatches the thread's
@@ -128,6 +141,21 @@ TEST_F(DdeLink, ARefusedConnectionGivesFalseAndEmptyNames)
     // WinExec found no "Vivarium" to start, so there was no second attempt.
     PumpFor(200);
     EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"refuse-connect"}));
+}
+
+TEST_F(DdeLink, FailedLinksLeaveNoWindowBehind)
+{
+    // Wine's DDEML keeps a window of each connect that no server took: a probe every 10 s
+    // with no game would leave thousands a day.
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "a server that refuses" : "no server");
+        if (refusing)
+            Start("--refuse-connect");
+        const int before = ThreadWindowCount();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Link());
+        EXPECT_EQ(ThreadWindowCount(), before);
+    }
 }
 
 TEST_F(DdeLink, ADroppedConversationFailsThePokeAndTheRequest)

@@ -318,6 +318,7 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     // The game's stand-in, so that the label goes through its states: Start makes it active, the
     // stand-in gone, the next sit cycle loses it.
     ASSERT_FALSE(ddeServerAnswers("Vivarium", "Macro")) << "another server named Vivarium answers in this prefix";
+    ASSERT_TRUE(windowsOfThisThread().empty()) << "the test's thread keeps a window, on which DDE broadcasts would wait";
     StandIn standIn(vivariumExe(), artifact(kSuite, "standin-" + std::to_string(dpi) + "dpi.log"));
     ProgramUnderTest program(nestwatchExe());
     Watch watch(program, epochMs());

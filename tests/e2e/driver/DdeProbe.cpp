@@ -6,6 +6,9 @@
 
 #include <ddeml.h>
 
+#include <exception>
+#include <thread>
+
 namespace e2e {
 namespace {
 
@@ -50,9 +53,7 @@ private:
     HSZ hsz_;
 };
 
-} // namespace
-
-bool ddeServerAnswers(const std::string& service, const std::string& topic)
+bool connects(const std::string& service, const std::string& topic)
 {
     Instance instance;
     Name s(instance.id(), service);
@@ -66,6 +67,26 @@ bool ddeServerAnswers(const std::string& service, const std::string& topic)
         }
     } conv{DdeConnect(instance.id(), s.get(), t.get(), nullptr)};
     return conv.hconv != nullptr;
+}
+
+} // namespace
+
+bool ddeServerAnswers(const std::string& service, const std::string& topic)
+{
+    // On a thread of its own, whose windows go with it: Wine's DDEML leaves behind the window
+    // of a connect that no server took, which would be a window of the test's thread.
+    bool answered = false;
+    std::exception_ptr failure;
+    std::thread([&] {
+        try {
+            answered = connects(service, topic);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return answered;
 }
 
 } // namespace e2e

@@ -121,6 +121,13 @@ std::vector<HWND> topLevelWindows(std::optional<DWORD> pid)
     return mine;
 }
 
+std::vector<HWND> windowsOfThisThread()
+{
+    std::vector<HWND> mine;
+    EnumThreadWindows(GetCurrentThreadId(), collect, reinterpret_cast<LPARAM>(&mine));
+    return mine;
+}
+
 std::vector<HWND> childWindows(HWND parent)
 {
     std::vector<HWND> children;

@@ -40,6 +40,10 @@ bool enabled(HWND hwnd);
 std::vector<HWND> topLevelWindows(std::optional<DWORD> pid = std::nullopt);
 // Direct children of a window, in Z order.
 std::vector<HWND> childWindows(HWND parent);
+// The calling thread's. A test's thread must keep none: it takes messages only while it sends
+// its own, so a DDE broadcast of a program under test (each probe of nestwatch.exe) would wait
+// on such a window for as long as the test waits for anything else.
+std::vector<HWND> windowsOfThisThread();
 
 // The form with this exact caption: a top-level window with child windows; a visible one
 // before a hidden one. Null when there is none.

@@ -26,6 +26,7 @@ void FaultFixture::SetUp()
     removeFile(log_);
     ASSERT_FALSE(ddeServerAnswers("Vivarium", "Macro"))
         << "another server named Vivarium answers in this Wine prefix; the fault cases need the name to themselves";
+    ASSERT_TRUE(windowsOfThisThread().empty()) << "the test's thread keeps a window, on which DDE broadcasts would wait";
     startMs_ = epochMs();
 }
 

@@ -86,5 +86,8 @@ FARPROC platform::win32::FindSystemCall(const char* dll, const char* name)
     if ((std::strcmp(name, "SetDefaultDllDirectories") == 0 || std::strcmp(name, "NeedCurrentDirectoryForExePathA") == 0) &&
         system.windows8Calls)
         return Real(dll, name);
+    // Not newer: every system has it.
+    if (std::strcmp(name, "EnumThreadWindows") == 0)
+        return Real(dll, name);
     return nullptr;
 }

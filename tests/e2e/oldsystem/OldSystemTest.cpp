@@ -37,7 +37,7 @@ namespace {
 constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAwarenessContext",
                                        "GetAwarenessFromDpiAwarenessContext", "GetSystemMetricsForDpi",
                                        "SetDefaultDllDirectories", "SetDllDirectoryA",
-                                       "NeedCurrentDirectoryForExePathA"};
+                                       "NeedCurrentDirectoryForExePathA", "EnumThreadWindows"};
 
 int systemDpi()
 {
@@ -133,6 +133,7 @@ TEST_F(OldSystem, EveryNewerCallIsLookedUpAndOnlyWhatTheSystemHasIsFound)
     EXPECT_EQ(calls.SetDefaultDllDirectories != nullptr, system.windows8Calls);
     EXPECT_EQ(calls.SetDllDirectoryA != nullptr, system.setDllDirectory);
     EXPECT_EQ(calls.NeedCurrentDirectoryForExePathA != nullptr, system.windows8Calls);
+    EXPECT_NE(calls.EnumThreadWindows, nullptr);
 }
 
 // What the program reads of the system is what that system tells: Wine reports the version

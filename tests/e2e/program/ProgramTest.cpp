@@ -82,6 +82,7 @@ TEST(WholeProgram, SitsForTheGameThroughItsAbsenceAndBack)
     removeFile(log);
     ASSERT_FALSE(ddeServerAnswers("Vivarium", "Macro"))
         << "another server named Vivarium answers in this Wine prefix; this test needs the name to itself";
+    ASSERT_TRUE(windowsOfThisThread().empty()) << "the test's thread keeps a window, on which DDE broadcasts would wait";
 
     auto standIn = std::make_unique<StandIn>(vivariumExe(), log);
     const DWORD firstRun = standIn->pid();
