@@ -105,6 +105,15 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
         SCOPED_TRACE(c.how);
         bool inside = false, checked = false;
         int result = -1, looks = 0;
+        // Wine gives its unmanaged windows the X focus with the time of the message that
+        // activates them, and the X server ignores a focus request older than its last focus
+        // change. The last showing's end moved the focus (the box unmapped) while its message
+        // was handled; a showing posted at once can be older than that, and the box then never
+        // gets the focus, and a late focus-out of its last showing takes its activation (seen
+        // on the emulated 32-bit Wine 8 in half the runs of this case alone). Showings a user
+        // opens come from newer input. The focus change is the X server's, which no window
+        // message tells of: a pause, with the loop running, in place of an event to wait for.
+        RunUntil([] { return false; }, 300);
         ws->Post([&] { result = box->ShowModal(); });
         platform::TTimer look(probe);
         look.SetInterval(50);
@@ -162,12 +171,18 @@ TEST_F(Win32Loop, TheEndOfAModalShowingHandsTheActivationStraightBack)
     ASSERT_TRUE(RunUntil([&] { return ws->ActiveForm() == probe; }));
     HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, NoteDeactivation, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    int result = -1, whileUp = -1;
+    int result = -1, whileUp = -1, looks = 0;
     ws->Post([&] { result = box->ShowModal(); });
     platform::TTimer look(probe);
     look.SetInterval(50);
     look.SetOnTimer([&](platform::TObject*) {
-        if (whileUp >= 0 || ws->ActiveForm() != box)
+        if (whileUp >= 0)
+            return;
+        if (++looks * 50 > 8000) { // see above: ended here, or the box's loop would wait for ever
+            box->SetModalResult(platform::mrCancel);
+            return;
+        }
+        if (ws->ActiveForm() != box)
             return; // see above: the box's activation may come a little later
         whileUp = deactivations;
         box->OKButton->UserClick();
