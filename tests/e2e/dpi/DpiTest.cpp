@@ -323,7 +323,7 @@ TEST(Dpi, BothWindowsAtTheScreensDpi)
     ProgramUnderTest program(nestwatchExe());
     Watch watch(program, epochMs());
     HWND aboutForm = nullptr;
-    watch.until("the About box", Ms(30000), [&] {
+    watch.until("the About box", kStartTimeout, [&] {
         aboutForm = program.aboutBox();
         return aboutForm && visible(aboutForm);
     });

@@ -11,6 +11,11 @@
 
 namespace e2e {
 
+// How long the program may take from its start to its first window and past the About box's
+// 2.5 s: a start only, bounded by nothing the program promises. The emulated 32-bit exe, beside
+// some thirty other lines, took up to 35 s (20 s with twenty lines).
+constexpr Ms kStartTimeout{90000};
+
 // Where a test puts the copy and what it finds around it.
 struct Placement {
     std::vector<std::string> besideExe; // files copied into the program's folder

@@ -60,7 +60,7 @@ void FaultFixture::startProgram(const Placement& placement)
     program_ = std::make_unique<ProgramUnderTest>(nestwatchExe(), placement);
     watch_ = std::make_unique<Watch>(*program_, startMs_);
     HWND main = nullptr;
-    watch_->until("the main window after the About box", Ms(30000), [&] {
+    watch_->until("the main window after the About box", kStartTimeout, [&] {
         HWND about = program_->aboutBox();
         main = program_->mainWindow();
         return main && visible(main) && about && !visible(about);

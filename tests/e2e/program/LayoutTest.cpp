@@ -70,7 +70,7 @@ TEST(Windows, StandWhereTheirLayoutsPutThem)
     const Extent screen = screenSize();
 
     HWND about = nullptr;
-    watch.until("the About box", Ms(30000), [&] {
+    watch.until("the About box", kStartTimeout, [&] {
         about = program.aboutBox();
         return about && visible(about);
     });

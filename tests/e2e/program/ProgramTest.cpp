@@ -94,7 +94,7 @@ TEST(WholeProgram, SitsForTheGameThroughItsAbsenceAndBack)
     // The About box comes first and alone.
     HWND about = nullptr;
     HWND main = nullptr;
-    const std::int64_t aboutShown = watch.until("the About box", Ms(30000), [&] {
+    const std::int64_t aboutShown = watch.until("the About box", kStartTimeout, [&] {
         about = program.aboutBox();
         return about && visible(about);
     });
