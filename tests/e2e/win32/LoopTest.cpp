@@ -87,6 +87,38 @@ TEST_F(Win32Loop, TheLoopEndsOnTheQuitMessageAndTerminateEndsEveryLoop)
     EXPECT_FALSE(::IsWindowVisible(Hwnd(box)));
 }
 
+// The box's modal showing as the cases below make it: posted, then `whileUp` runs once, from a
+// tick of the loop, when the box is shown and the active form. Under Wine the activation of a
+// window just shown arrives from the X server a little later (seen with the slower emulated
+// 32-bit Wine): it is waited for. A box not active within 8 s fails the case and is ended with
+// `otherwise`: its own loop, inside RunUntil's, would wait for it for ever. The showing's
+// result, or -1 if it had not ended by RunUntil's deadline.
+int ShowBoxModal(Win32Fixture& f, const std::function<void()>& whileUp, int otherwise)
+{
+    constexpr int kLookMs = 50;
+    int result = -1, looks = 0;
+    bool looked = false;
+    f.ws->Post([&] { result = f.box->ShowModal(); });
+    platform::TTimer look(f.probe);
+    look.SetInterval(kLookMs);
+    look.SetOnTimer([&](platform::TObject*) {
+        if (looked)
+            return;
+        if (++looks * kLookMs > 8000) {
+            looked = true;
+            ADD_FAILURE() << "the box never became the active form";
+            f.box->SetModalResult(otherwise);
+            return;
+        }
+        if (!::IsWindowVisible(Win32Fixture::Hwnd(f.box)) || f.ws->ActiveForm() != f.box)
+            return;
+        looked = true;
+        whileUp();
+    });
+    f.RunUntil([&] { return result != -1; });
+    return result;
+}
+
 TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
 {
     struct Case {
@@ -103,8 +135,6 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
     Settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        bool inside = false, checked = false;
-        int result = -1, looks = 0;
         // Wine gives its unmanaged windows the X focus with the time of the message that
         // activates them, and the X server ignores a focus request older than its last focus
         // change. The last showing's end moved the focus (the box unmapped) while its message
@@ -114,34 +144,20 @@ TEST_F(Win32Loop, AModalShowingDisablesTheOtherFormsAndEndsByOkEnterOrClose)
         // opens come from newer input. The focus change is the X server's, which no window
         // message tells of: a pause, with the loop running, in place of an event to wait for.
         RunUntil([] { return false; }, 300);
-        ws->Post([&] { result = box->ShowModal(); });
-        platform::TTimer look(probe);
-        look.SetInterval(50);
-        look.SetOnTimer([&](platform::TObject*) {
-            // Under Wine the activation of a window just shown arrives from the X server a
-            // little later (seen with the slower emulated 32-bit Wine): wait for it; a box
-            // that never becomes active leaves the case unchecked. It is ended then, within
-            // RunUntil's time: its own loop, inside RunUntil's, would wait for it for ever.
-            if (inside)
-                return;
-            if (++looks * 50 > 8000) {
-                inside = true;
-                ADD_FAILURE() << "the box never became the active form";
-                box->SetModalResult(c.result);
-                return;
-            }
-            if (!::IsWindowVisible(Hwnd(box)) || ws->ActiveForm() != box)
-                return;
-            inside = true;
-            EXPECT_FALSE(::IsWindowEnabled(Hwnd(probe)));
-            EXPECT_EQ(::GetFocus(), Hwnd(box->OKButton));
-            PressKey(VK_ESCAPE); // no cancel button: nothing happens
-            EXPECT_TRUE(::IsWindowVisible(Hwnd(box)));
-            EXPECT_EQ(box->ModalResult(), platform::mrNone);
-            c.end();
-            checked = true;
-        });
-        ASSERT_TRUE(RunUntil([&] { return result != -1; }));
+        bool checked = false;
+        const int result = ShowBoxModal(
+            *this,
+            [&] {
+                EXPECT_FALSE(::IsWindowEnabled(Hwnd(probe)));
+                EXPECT_EQ(::GetFocus(), Hwnd(box->OKButton));
+                PressKey(VK_ESCAPE); // no cancel button: nothing happens
+                EXPECT_TRUE(::IsWindowVisible(Hwnd(box)));
+                EXPECT_EQ(box->ModalResult(), platform::mrNone);
+                c.end();
+                checked = true;
+            },
+            c.result);
+        ASSERT_NE(result, -1) << "the showing did not end";
         EXPECT_TRUE(checked);
         EXPECT_EQ(result, c.result);
         EXPECT_FALSE(::IsWindowVisible(Hwnd(box)));
@@ -171,23 +187,15 @@ TEST_F(Win32Loop, TheEndOfAModalShowingHandsTheActivationStraightBack)
     ASSERT_TRUE(RunUntil([&] { return ws->ActiveForm() == probe; }));
     HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, NoteDeactivation, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    int result = -1, whileUp = -1, looks = 0;
-    ws->Post([&] { result = box->ShowModal(); });
-    platform::TTimer look(probe);
-    look.SetInterval(50);
-    look.SetOnTimer([&](platform::TObject*) {
-        if (whileUp >= 0)
-            return;
-        if (++looks * 50 > 8000) { // see above: ended here, or the box's loop would wait for ever
-            box->SetModalResult(platform::mrCancel);
-            return;
-        }
-        if (ws->ActiveForm() != box)
-            return; // see above: the box's activation may come a little later
-        whileUp = deactivations;
-        box->OKButton->UserClick();
-    });
-    const bool ended = RunUntil([&] { return result != -1; });
+    int whileUp = -1;
+    const int result = ShowBoxModal(
+        *this,
+        [&] {
+            whileUp = deactivations;
+            box->OKButton->UserClick();
+        },
+        platform::mrCancel);
+    const bool ended = result != -1;
     RunUntil([] { return false; }, 300); // what the end brings, come what may
     ::UnhookWindowsHookEx(hook);
     ASSERT_TRUE(ended);
