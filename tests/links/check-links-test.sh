@@ -7,7 +7,7 @@ cd "$root"
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
-out="$(bash scripts/check-links tests/links/good.md 2>&1)" || fail "check-links refused good.md: $out"
+out="$(bash scripts/check-links tests/links/good.md 2>&1)" || fail "check-links refused good.md"
 echo "$out"
 
 # LINE  what check-links says of it (after "tests/links/broken.md:LINE: ")
@@ -25,6 +25,8 @@ expected=(
     "9	\`tests/links/missing.md\`: no such file in the tree"
     "18	link missing.md: no such file in the tree"
     "20	link no-such-reference.md: no such file in the tree"
+    "23	link no-such-first.md: no such file in the tree"
+    "23	link no-such-second.md: no such file in the tree"
 )
 out="$(bash scripts/check-links tests/links/broken.md 2>&1)" && fail "check-links passed broken.md"
 echo "$out"
