@@ -3,7 +3,7 @@
 # leaves alone) and refuse broken.md with each fault below, at its line, and no other.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
