@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,11 @@ struct ConnectCase {
     bool answered;
     uint64_t waitedMs; // the connect held the thread this long (the broadcast alone: 100)
 };
+
+void PrintTo(const ConnectCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FakeConnect : public ::testing::TestWithParam<ConnectCase> {
 protected:
