@@ -217,40 +217,42 @@ bool FakeDdeml::HoldsConversation(const std::string& serviceName, const std::str
     return false;
 }
 
+FakeDdeml::Stall FakeDdeml::Busy(const Conv& c) const
+{
+    // A transaction never answered keeps no thread busy, and a ping takes no time.
+    if (c.queue.empty())
+        return {};
+    const Pending& p = pending_.at(c.queue.front());
+    return p.never ? Stall{} : Stall{p.startMs, p.dueMs};
+}
+
+void FakeDdeml::Join(Stall& into, const Stall& stall, uint64_t now)
+{
+    if (stall.untilMs <= now)
+        return;
+    if (into.untilMs <= now)
+        into = stall;
+    else
+        into = {std::min(into.sinceMs, stall.sinceMs), std::max(into.untilMs, stall.untilMs)};
+}
+
 FakeDdeml::Stall FakeDdeml::ServerStall() const
 {
     Stall stall;
     if (!clock)
         return stall;
     const uint64_t now = clock();
-    const auto add = [&](const Stall& s) {
-        if (s.untilMs <= now)
-            return;
-        stall.sinceMs = stall.untilMs ? std::min(stall.sinceMs, s.sinceMs) : s.sinceMs;
-        stall.untilMs = std::max(stall.untilMs, s.untilMs);
-    };
-    add(stallLeft_);
-    // A transaction never answered keeps no thread busy, and a ping takes no time.
+    Join(stall, stallLeft_, now);
     for (const auto& [key, c] : convs_)
-        if (!c.queue.empty())
-            if (const Pending& p = pending_.at(c.queue.front()); !p.never)
-                add({p.startMs, p.dueMs});
+        Join(stall, Busy(c), now);
     return stall;
 }
 
 void FakeDdeml::KeepStall(const Conv& c)
 {
-    if (c.queue.empty() || !clock)
-        return;
-    const Pending& p = pending_.at(c.queue.front());
-    const uint64_t now = clock();
-    if (p.never || p.dueMs <= now)
-        return;
     // What the server had queued behind it is not modelled: the client has dropped it.
-    if (stallLeft_.untilMs <= now)
-        stallLeft_ = {p.startMs, p.dueMs};
-    else
-        stallLeft_ = {std::min(stallLeft_.sinceMs, p.startMs), std::max(stallLeft_.untilMs, p.dueMs)};
+    if (clock)
+        Join(stallLeft_, Busy(c), clock());
 }
 
 // A connect's broadcast reaches the server's thread once that looks at its messages: at once

@@ -83,9 +83,9 @@ public:
     bool dropAfterOpen = false;       // the server ends each conversation right after it opened
     uint32_t conversationInfoFormat = 0; // what QueryConvInfo reports as wFmt
 
-    // ---- The library's rules: Wine's as its source has them (8.0 and 10.0 alike), Windows' ----
+    // ---- The library's rules: Wine's (8.0 and 10.0 alike), and Windows' where known ----
     // Whether the client hears of a conversation the server ended (XTYP_DISCONNECT), as on
-    // Windows. false: as Wine 8.0, it is not told, and only its next transaction fails.
+    // Windows. false: as Wine, it is not told, and only its next transaction fails.
     bool notifyServerDisconnect = true;
     // As Wine: a conversation the server ended without the client being told stays in the
     // instance (and so refuses connects, below); Disconnect fails for it until the instance
@@ -100,7 +100,8 @@ public:
     // before it is done. As Wine: the connect's broadcast (SendMessageTimeoutW with
     // SMTO_ABORTIFHUNG and no time limit) passes over a thread that has taken no message for
     // more than kHungMs (the wineserver's is_queue_hung), and waits, through onWait, for one
-    // busy less long. How long Windows' library waits for a busy server is not known here.
+    // busy less long until it is done, however long that takes (measured: 18 s, 2 s into a
+    // stall of 20 s). How Windows' library waits for a busy server is not known here.
     static constexpr unsigned kHungMs = 5000;
 
     // ---- The library failing ----
@@ -121,8 +122,8 @@ public:
     std::function<void(unsigned ms, std::function<void()>)> postAfter;
     // Lets the time of a blocking call pass (TestPlatform: AdvanceWithoutDispatch, as Wine's
     // DDEML; set it to Advance for Windows' dispatching wait): a request without a loop to
-    // wait in, and a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
-    // the server's acknowledgement).
+    // wait in, a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
+    // the server's acknowledgement), and a connect's broadcast.
     std::function<void(unsigned ms)> onWait;
     // The time now, for how long the server is still busy (TestPlatform: the virtual clock).
     std::function<uint64_t()> clock;
@@ -238,6 +239,8 @@ private:
     void Complete(uint32_t id);
     void Record(FakeDdeTransaction&& t);
     bool HoldsConversation(const std::string& serviceName, const std::string& topicName) const;
+    Stall Busy(const Conv& c) const;
+    static void Join(Stall& into, const Stall& stall, uint64_t now);
     Stall ServerStall() const;
     // A conversation goes while its server is busy with one of its transactions: the server
     // stays busy with it.

@@ -111,16 +111,15 @@ namespace {
 enum class Before {
     Nothing,
     SameNamesOpen,
-    SameNamesKept,      // the server ended it, untold, and the client could not
-    AnyTopicBeside,     // the second connect names no topic
-    ServerBusyTwoSeconds,
-    ServerBusySixSeconds,
-    ServerBusyAfterItsConversationWent,
-    ServerDoneAgain,
+    SameNamesKept,  // the server ended it, untold, and the client could not
+    AnyTopicBeside, // the second connect names no topic
+    ARequest,       // on a conversation beside; the second connect names no topic, so as not to meet the rule above
+    ARequestWhoseConversationWent,
 };
 struct ConnectCase {
     const char* name;
     Before before;
+    unsigned requestMs, sinceMs; // the server takes requestMs over the request, begun sinceMs before
     bool answered;
     uint64_t waitedMs; // the connect held the thread this long (the broadcast alone: 100)
 };
@@ -212,28 +211,18 @@ TEST_P(FakeConnect, RefusesAndWaitsAsTheLibraryDoes)
         ASSERT_NE(Connect(), nullptr);
         anyTopic = true;
         break;
-    case Before::ServerBusyTwoSeconds:
-        Request(Connect(), 4000);
-        Advance(2000);
+    case Before::ARequest:
+        Request(Connect(), GetParam().requestMs);
+        Advance(GetParam().sinceMs);
         anyTopic = true;
         break;
-    case Before::ServerBusySixSeconds:
-        Request(Connect(), 10000);
-        Advance(6000);
-        anyTopic = true;
-        break;
-    case Before::ServerBusyAfterItsConversationWent: {
+    case Before::ARequestWhoseConversationWent: {
         const dde::HConv conv = Connect();
-        Request(conv, 30000);
+        Request(conv, GetParam().requestMs);
         ASSERT_TRUE(fake.Disconnect(conv)); // after waiting 10 s for the server
         open.clear();
         break;
     }
-    case Before::ServerDoneAgain:
-        Request(Connect(), 2000);
-        Advance(3000);
-        anyTopic = true;
-        break;
     }
     const uint64_t blocked = fake.blockedMs;
     EXPECT_EQ(Connect(anyTopic) != nullptr, GetParam().answered);
@@ -242,14 +231,14 @@ TEST_P(FakeConnect, RefusesAndWaitsAsTheLibraryDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FakeConnect,
-    ::testing::Values(ConnectCase{"Nothing", Before::Nothing, true, 100},
-                      ConnectCase{"SameNamesOpen", Before::SameNamesOpen, false, 0},
-                      ConnectCase{"SameNamesKept", Before::SameNamesKept, false, 0},
-                      ConnectCase{"AnyTopicBeside", Before::AnyTopicBeside, true, 100},
+    ::testing::Values(ConnectCase{"Nothing", Before::Nothing, 0, 0, true, 100},
+                      ConnectCase{"SameNamesOpen", Before::SameNamesOpen, 0, 0, false, 0},
+                      ConnectCase{"SameNamesKept", Before::SameNamesKept, 0, 0, false, 0},
+                      ConnectCase{"AnyTopicBeside", Before::AnyTopicBeside, 0, 0, true, 100},
                       // It takes the broadcast once it is done: 100 ms for the broadcast, 1900 ms for it.
-                      ConnectCase{"ServerBusyTwoSeconds", Before::ServerBusyTwoSeconds, true, 2000},
-                      ConnectCase{"ServerBusySixSeconds", Before::ServerBusySixSeconds, false, 100},
-                      ConnectCase{"ServerBusyAfterItsConversationWent", Before::ServerBusyAfterItsConversationWent,
-                                  false, 100},
-                      ConnectCase{"ServerDoneAgain", Before::ServerDoneAgain, true, 100}),
+                      ConnectCase{"ServerBusyTwoSeconds", Before::ARequest, 4000, 2000, true, 2000},
+                      ConnectCase{"ServerBusySixSeconds", Before::ARequest, 10000, 6000, false, 100},
+                      ConnectCase{"ServerDoneAgain", Before::ARequest, 2000, 3000, true, 100},
+                      ConnectCase{"ServerBusyAfterItsConversationWent", Before::ARequestWhoseConversationWent, 30000,
+                                  0, false, 100}),
     [](const ::testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.name); });
