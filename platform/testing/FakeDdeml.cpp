@@ -150,8 +150,10 @@ void FakeDdeml::Serve(dde::HConv conv)
         return;
     const uint32_t id = c->queue.front();
     Pending& p = pending_.at(id);
-    if (clock)
-        p.dueMs = clock() + p.delayMs;
+    if (clock) {
+        p.startMs = clock();
+        p.dueMs = p.startMs + p.delayMs;
+    }
     if (!p.never)
         PostAfter(p.delayMs, [this, id] { Complete(id); });
 }
@@ -207,6 +209,67 @@ void FakeDdeml::Record(FakeDdeTransaction&& t)
         transactions.push_back(std::move(t));
 }
 
+bool FakeDdeml::HoldsConversation(const std::string& serviceName, const std::string& topicName) const
+{
+    for (const auto& [key, c] : convs_)
+        if (SameName(c.service, serviceName) && SameName(c.topic, topicName))
+            return true;
+    return false;
+}
+
+FakeDdeml::Stall FakeDdeml::Busy(const Conv& c) const
+{
+    // A transaction never answered keeps no thread busy, and a ping takes no time.
+    if (c.queue.empty())
+        return {};
+    const Pending& p = pending_.at(c.queue.front());
+    return p.never ? Stall{} : Stall{p.startMs, p.dueMs};
+}
+
+void FakeDdeml::Join(Stall& into, const Stall& stall, uint64_t now)
+{
+    if (stall.untilMs <= now)
+        return;
+    if (into.untilMs <= now)
+        into = stall;
+    else
+        into = {std::min(into.sinceMs, stall.sinceMs), std::max(into.untilMs, stall.untilMs)};
+}
+
+FakeDdeml::Stall FakeDdeml::ServerStall() const
+{
+    Stall stall;
+    if (!clock)
+        return stall;
+    const uint64_t now = clock();
+    Join(stall, stallLeft_, now);
+    for (const auto& [key, c] : convs_)
+        Join(stall, Busy(c), now);
+    return stall;
+}
+
+void FakeDdeml::KeepStall(const Conv& c)
+{
+    // What the server had queued behind it is not modelled: the client has dropped it.
+    if (clock)
+        Join(stallLeft_, Busy(c), clock());
+}
+
+// A connect's broadcast reaches the server's thread once that looks at its messages: at once
+// when it is idle, once it is done with its transaction when it is busy, and not at all while
+// it counts as hung.
+bool FakeDdeml::ServerTakesConnect()
+{
+    const Stall stall = ServerStall();
+    if (!stall.untilMs)
+        return true;
+    const uint64_t now = clock();
+    if (now - stall.sinceMs > kHungMs)
+        return false;
+    Wait(static_cast<unsigned>(stall.untilMs - now));
+    return running;
+}
+
 // ---- Server actions ----
 
 void FakeDdeml::EndConversation(dde::HConv conv)
@@ -215,6 +278,7 @@ void FakeDdeml::EndConversation(dde::HConv conv)
     if (!c || c->notified)
         return;
     c->serverGone = true;
+    KeepStall(*c);
     // A ping waiting behind them goes too: whether the server's window is still there to
     // answer it once its thread runs again is up to the server, and the client must not count
     // on it.
@@ -242,6 +306,7 @@ void FakeDdeml::EndConversations()
 void FakeDdeml::ServerDies()
 {
     running = false;
+    stallLeft_ = {};
     for (auto& [key, c] : convs_) {
         if (c.serverGone || c.notified)
             continue;
@@ -323,24 +388,25 @@ dde::HConv FakeDdeml::Connect(dde::InstanceId instance, dde::Hsz serviceHsz, dde
         record.topic = *t;
     if (context)
         record.context = *context;
-    // The library waits for the servers' answers to its broadcast.
-    Wait(connectDelayMs);
-    // A missing name is "any".
-    record.answered = running && (!s || SameName(*s, service)) && (!t || SameName(*t, topic));
     // Wine: "This Conv already exists".
-    if (keepEndedConversations)
-        for (const auto& [key, c] : convs_)
-            if (c.serverGone && !c.notified && SameName(c.service, record.service) && SameName(c.topic, record.topic))
-                record.answered = false;
-    const std::string names[2] = {record.service, record.topic};
+    if (!(s && t && HoldsConversation(*s, *t))) {
+        // The library waits for the servers' answers to its broadcast.
+        Wait(connectDelayMs);
+        // A missing name is "any".
+        record.answered = running && (!s || SameName(*s, service)) && (!t || SameName(*t, topic)) &&
+                          ServerTakesConnect();
+        // What the waits dispatched may have ended the instance.
+        record.answered = record.answered && initialized_ && instance == instance_;
+    }
     const bool answered = record.answered;
     if (keepRecords)
         connects.push_back(std::move(record));
     if (!answered) {
         return nullptr;
     }
+    // The conversation has the names the server answered with.
     const uintptr_t key = NextHandle();
-    convs_[key] = Conv{nextOrder_++, names[0], names[1], false, false, false, {}};
+    convs_[key] = Conv{nextOrder_++, service, topic, false, false, false, {}};
     const auto conv = Handle<dde::HConv>(key);
     if (dropAfterOpen) {
         // The server ends it at once; the client hears of it from the message loop.
@@ -371,6 +437,7 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
         const uint64_t now = clock();
         if (!busy.never && busy.dueMs > now)
             Wait(static_cast<unsigned>(std::min<uint64_t>(busy.dueMs - now, 10000)));
+        KeepStall(*c);
     }
     for (const uint32_t id : c->queue)
         pending_.erase(id);

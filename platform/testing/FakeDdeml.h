@@ -81,15 +81,28 @@ public:
     unsigned replyDelayMs = 0;        // a request waits this long for its reply (>= time-out: none)
     unsigned pokeDelayMs = 0;         // the server takes this long over a poke; what follows waits
     bool dropAfterOpen = false;       // the server ends each conversation right after it opened
-    // Whether the client hears of a conversation the server ended (XTYP_DISCONNECT), as on
-    // Windows. false: as Wine 8.0, it is not told, and only its next transaction fails.
-    bool notifyServerDisconnect = true;
-    // As Wine (8.0 and 10.0): a conversation the server ended without the client being told
-    // stays in the instance; Disconnect fails for it, and every Connect of the instance to the
-    // same service and topic fails, until the instance ends. Only with notifyServerDisconnect
-    // off.
-    bool keepEndedConversations = false;
     uint32_t conversationInfoFormat = 0; // what QueryConvInfo reports as wFmt
+
+    // ---- The library's rules: Wine's (8.0 and 10.0 alike), and Windows' where known ----
+    // Whether the client hears of a conversation the server ended (XTYP_DISCONNECT), as on
+    // Windows. false: as Wine, it is not told, and only its next transaction fails.
+    bool notifyServerDisconnect = true;
+    // As Wine: a conversation the server ended without the client being told stays in the
+    // instance (and so refuses connects, below); Disconnect fails for it until the instance
+    // ends. Only with notifyServerDisconnect off.
+    bool keepEndedConversations = false;
+    // Always, as Wine: a connect fails at once, broadcasting nothing, while the instance holds a
+    // client conversation with the same service and topic, connected or not: one ending late,
+    // one the server ended, one of a server that died (DdeConnect looks it up with
+    // WDML_FindConv first). A name passed as no handle matches none. Whether Windows' library
+    // refuses it too is not known here.
+    // Always: a server whose thread is busy with a transaction (its delay) takes no connect
+    // before it is done. As Wine: the connect's broadcast (SendMessageTimeoutW with
+    // SMTO_ABORTIFHUNG and no time limit) passes over a thread that has taken no message for
+    // more than kHungMs (the wineserver's is_queue_hung), and waits, through onWait, for one
+    // busy less long until it is done, however long that takes (measured: 18 s, 2 s into a
+    // stall of 20 s). How Windows' library waits for a busy server is not known here.
+    static constexpr unsigned kHungMs = 5000;
 
     // ---- The library failing ----
     uint32_t initializeResult = dde::kDmlErrNoError; // what Initialize returns
@@ -109,8 +122,8 @@ public:
     std::function<void(unsigned ms, std::function<void()>)> postAfter;
     // Lets the time of a blocking call pass (TestPlatform: AdvanceWithoutDispatch, as Wine's
     // DDEML; set it to Advance for Windows' dispatching wait): a request without a loop to
-    // wait in, and a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
-    // the server's acknowledgement).
+    // wait in, a Disconnect while the server is busy (as Wine's, which waits up to 10 s for
+    // the server's acknowledgement), and a connect's broadcast.
     std::function<void(unsigned ms)> onWait;
     // The time now, for how long the server is still busy (TestPlatform: the virtual clock).
     std::function<uint64_t()> clock;
@@ -122,6 +135,7 @@ public:
     // Ends the conversation from the server's side now: its transactions fail from here on,
     // and XTYP_DISCONNECT comes through the callback, after which the handle is dead. With
     // notifyServerDisconnect off nothing comes, and the client still has to disconnect it.
+    // A transaction the server is busy with keeps its thread busy to its end all the same.
     // Does nothing for a conversation that has already ended.
     void EndConversation(dde::HConv conv);
     // Ends every open conversation that way.
@@ -205,7 +219,12 @@ private:
         bool abandoned = false;
         size_t record = SIZE_MAX; // index in `transactions`
         std::function<void()> pinged; // a ping: answered in its turn, with no notification
+        uint64_t startMs = 0;         // when the server began on it
         uint64_t dueMs = 0;           // when its answer comes, once the server works on it
+    };
+    // The server's thread busy with a transaction, from its last look at its messages.
+    struct Stall {
+        uint64_t sinceMs = 0, untilMs = 0; // untilMs 0: not busy
     };
 
     uintptr_t NextHandle() { return nextHandle_++; }
@@ -219,6 +238,14 @@ private:
     void Serve(dde::HConv conv);
     void Complete(uint32_t id);
     void Record(FakeDdeTransaction&& t);
+    bool HoldsConversation(const std::string& serviceName, const std::string& topicName) const;
+    Stall Busy(const Conv& c) const;
+    static void Join(Stall& into, const Stall& stall, uint64_t now);
+    Stall ServerStall() const;
+    // A conversation goes while its server is busy with one of its transactions: the server
+    // stays busy with it.
+    void KeepStall(const Conv& c);
+    bool ServerTakesConnect();
     void Error(std::string what) { errors.push_back(std::move(what)); }
 
     dde::Callback callback_;
@@ -231,6 +258,7 @@ private:
     std::unordered_map<uintptr_t, Block> data_;
     std::unordered_map<uintptr_t, Conv> convs_;
     std::unordered_map<uint32_t, Pending> pending_;
+    Stall stallLeft_; // the server's work for conversations that have gone
     dde::InstanceId instance_ = kInstance;
 };
 

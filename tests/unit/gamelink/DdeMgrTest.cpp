@@ -84,7 +84,8 @@ TEST_F(DdeTest, NotificationsReachTheComponentWhoseConversationTheyConcern)
     auto* other = new TDdeClientConvFix(Application);
     other->SetOnClose([this](TObject*) { events.push_back("other's close"); });
     ASSERT_TRUE(Link());
-    ASSERT_TRUE(other->SetLink("Vivarium", "Macro"));
+    // Any topic: the library refuses a second conversation of the instance with the same names.
+    ASSERT_TRUE(other->SetLink("Vivarium", ""));
     ASSERT_TRUE(conv->PokeData("Macro", "a"));
     ASSERT_TRUE(other->PokeData("Macro", "b"));
     platform.ws.Advance(0); // both completions
@@ -116,9 +117,9 @@ protected:
         dde.keepEndedConversations = true;
     }
     // A link whose conversation the server ends before the close: the close cannot end it.
-    void LeaveOneNotEnded(TDdeClientConvFix& c)
+    void LeaveOneNotEnded(TDdeClientConvFix& c, const std::string& topic = "Macro")
     {
-        ASSERT_TRUE(c.SetLink("Vivarium", "Macro"));
+        ASSERT_TRUE(c.SetLink("Vivarium", topic));
         dde.EndConversation(dde.LastConversation());
         c.CloseLink();
         ASSERT_EQ(dde.KeptConversations(), 1u);
@@ -129,16 +130,18 @@ protected:
 
 TEST_F(StaleInstance, IsRenewedOnlyOnceNoConversationWaitsForItsStalledServer)
 {
+    ASSERT_TRUE(Link());
+    // Beside it, with any topic (the library refuses a second conversation with the same
+    // names), one the instance keeps.
+    auto* other = new TDdeClientConvFix(Application);
+    LeaveOneNotEnded(*other, "");
     // The server stalls 25 s in a request: the request gives up at 10 s, the close's wait for
     // the server's thread at 20 s, and the conversation waits to be ended when it answers.
     dde.replyDelayMs = 25000;
-    ASSERT_TRUE(Link());
     delete[] conv->RequestData("Macro");
     conv->CloseLink();
     ASSERT_TRUE(conv->EndingLate());
     dde.replyDelayMs = 0;
-    auto* other = new TDdeClientConvFix(Application);
-    LeaveOneNotEnded(*other);
 
     // Ending the instance would end the waiting conversation too, blocked on its server.
     EXPECT_FALSE(other->SetLink("Vivarium", "Macro"));

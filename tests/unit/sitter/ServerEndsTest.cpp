@@ -1,7 +1,10 @@
 // The game ends a conversation of its own accord, at some moment of a sit cycle. Windows tells
 // the client; Wine does not, keeps the conversation in the client's DDE instance and refuses
-// every later connection of that instance to the game. Either way the next cycle connects.
+// every later connection of that instance to the game. Either way the next link connects, once the
+// game's thread takes messages again.
 #include "SitterFixture.h"
+
+#include <ostream>
 
 #include "platform/Ddeml.h"
 
@@ -23,6 +26,10 @@ struct EndCase {
     bool lost; // the cycle's poke failed
     uint64_t cycleMs; // the cycle ends this long after its tick, at the latest
 };
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ServerEnds : public Sitter, public ::testing::WithParamInterface<EndCase> {
 protected:
@@ -123,4 +130,53 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"WhileTheCloseWaitsOnWindows", Moment::WhileTheCloseWaits, false, false, 15000},
                       EndCase{"AfterTheCloseGaveUpOnWine", Moment::AfterTheCloseGaveUp, true, false, 20000},
                       EndCase{"AfterTheCloseGaveUpOnWindows", Moment::AfterTheCloseGaveUp, false, false, 20000}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The game ends the conversation 15 s into a request, and its thread stays stalled for 30 s
+// more, past the next cycle.
+class EndInALongStall : public ServerEnds {};
+
+} // namespace
+
+// The next cycle's link fails at once, as does every probe, until the game's thread takes
+// messages again: it has taken none for longer than the library waits (Wine's broadcast passes
+// a hung thread by); the conversation is out of the way, ended by the game (Windows) or gone
+// with the old instance (Wine). The first probe after the stall reaches the game.
+TEST_P(EndInALongStall, KeepsTheGameUnreachableUntilItsThreadRunsAgain)
+{
+    platform.dde.replyDelayMs = 45000;
+    EndInTheRequest(15000);
+    const uint64_t first = ws.TimerDue(frmNestwatch->tmrNestwatch->Handle());
+    TickOf(frmNestwatch->tmrNestwatch);
+    BehaveAgain();
+    EXPECT_EQ(ws.Now(), first + 15000);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(ws.Now(), first + 30000) << "the link failed at once";
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    EXPECT_EQ(platform.dde.calls.initialize, GetParam().wine ? 2 : 1);
+    TickOf(frmNestwatch->tmrConnection);
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    ASSERT_FALSE(platform.dde.connects.empty());
+    EXPECT_FALSE(platform.dde.connects.back().answered);
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
+
+    ws.Advance(first + 45000 - ws.Now());
+    TickOf(frmNestwatch->tmrConnection);
+    EXPECT_TRUE(platform.dde.connects.back().answered) << "the first probe after the stall reaches the game";
+    EXPECT_EQ(Now(), RowState(Row::Resuming));
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(Pokes().size(), 2u);
+    EXPECT_EQ(platform.dde.KeptConversations(), 0u);
+    EXPECT_TRUE(EverythingReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, EndInALongStall,
+    ::testing::Values(EndCase{"OnWine", Moment::WhileTheCloseWaits, true, false, 15000},
+                      EndCase{"OnWindows", Moment::WhileTheCloseWaits, false, false, 15000}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

@@ -154,3 +154,40 @@ TEST_F(WaitThatDispatches, AGameThatDiesWhileItsConversationWaitsToEndIsFoundAga
     EXPECT_EQ(Pokes().size(), 2u);
     EXPECT_TRUE(EverythingReleased());
 }
+
+// The game stalls past the next cycle. That cycle's link fails at once: the library holds the
+// conversation that waits to be ended, to the same service and topic (Wine refuses a second one),
+// and the game's thread has taken no message for half a minute (Wine's broadcast passes a hung
+// thread by). The sitter is lost, the probes fail too, without blocking, until the game answers
+// and its conversation has ended; the first probe after that reaches it.
+TEST_F(WaitThatDispatches, AGameStalledPastTheNextCycleIsLostUntilItsConversationHasEnded)
+{
+    platform.dde.replyDelayMs = 45000;
+    TickOf(frmNestwatch->tmrNestwatch);
+    ASSERT_TRUE(frmNestwatch->DdeClientConv1->EndingLate());
+    platform.dde.replyDelayMs = 0;
+
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(ws.Now(), cycle_ + 30000) << "the link failed at once";
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    ASSERT_FALSE(platform.dde.connects.empty());
+    EXPECT_FALSE(platform.dde.connects.back().answered);
+    EXPECT_EQ(platform.dde.winExecs.size(), 1u) << "a failed link asks for the game to be started";
+    TickOf(frmNestwatch->tmrConnection);
+    EXPECT_EQ(ws.Now(), cycle_ + 40000);
+    EXPECT_EQ(Now(), RowState(Row::Lost));
+    EXPECT_TRUE(frmNestwatch->DdeClientConv1->EndingLate());
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
+
+    ws.Advance(cycle_ + 45000 - ws.Now()); // the game answers: its conversation ends
+    EXPECT_FALSE(frmNestwatch->DdeClientConv1->EndingLate());
+    EXPECT_EQ(platform.dde.LiveConversations(), 0u);
+    TickOf(frmNestwatch->tmrConnection);
+    EXPECT_TRUE(platform.dde.connects.back().answered) << "the first probe after the game answered reaches it";
+    EXPECT_EQ(Now(), RowState(Row::Resuming));
+    TickOf(frmNestwatch->tmrNestwatch);
+    EXPECT_EQ(Now(), RowState(Row::Active));
+    EXPECT_EQ(Pokes().size(), 2u);
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
+    EXPECT_TRUE(EverythingReleased());
+}
