@@ -158,33 +158,31 @@ bool Same(const Result& a, const Result& b, const cputest::Case& c)
     return a.state.eflags == b.state.eflags;
 }
 
-void Report(const char* what, const cputest::Case& c, const Result& trapped, const Result& expected)
+void WriteResult(const char* label, const Result& result)
 {
     static constexpr const char* kEndings[3] = {"ran", "unreadable", "illegal"};
+    linux32::Write(label);
+    linux32::Write(kEndings[result.ending.kind]);
+    linux32::Write(" ");
+    linux32::WriteNumber(result.ending.address);
+    linux32::Write(", eax..edi");
+    for (unsigned r = 0; r < 8; ++r) {
+        linux32::Write(" ");
+        linux32::WriteNumber(result.state.gpr[r]);
+    }
+    linux32::Write("\n");
+}
+
+void Report(const char* what, const cputest::Case& c, const Result& trapped, const Result& expected)
+{
     char text[cputest::kDescribeSize];
     cputest::Describe(c, text);
     linux32::Write(what);
     linux32::Write(" differs: ");
     linux32::Write(text);
-    linux32::Write("\n  cmov: ");
-    linux32::Write(kEndings[trapped.ending.kind]);
-    linux32::Write(" ");
-    linux32::WriteNumber(trapped.ending.address);
-    linux32::Write(", eax..edi");
-    for (unsigned r = 0; r < 8; ++r) {
-        linux32::Write(" ");
-        linux32::WriteNumber(trapped.state.gpr[r]);
-    }
-    linux32::Write("\n  without: ");
-    linux32::Write(kEndings[expected.ending.kind]);
-    linux32::Write(" ");
-    linux32::WriteNumber(expected.ending.address);
-    linux32::Write(", eax..edi");
-    for (unsigned r = 0; r < 8; ++r) {
-        linux32::Write(" ");
-        linux32::WriteNumber(expected.state.gpr[r]);
-    }
     linux32::Write("\n");
+    WriteResult("  cmov: ", trapped);
+    WriteResult("  without: ", expected);
 }
 
 bool Equal(const char* a, const char* b)
