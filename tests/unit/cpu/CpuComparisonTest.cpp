@@ -190,8 +190,9 @@ private:
     // Whether the case's memory operand lies where nothing may be read (beyond the data, or
     // below 64 KiB where every 16-bit address lies), and where: the CPU computes it with lea
     // (8D in place of 0F 4x, without 66, so that all 32 bits of it come back). The CPU is not
-    // made to fault there: QEMU's user mode, which runs the emulated Wines, does not report
-    // such a fault as a CPU does (an illegal instruction, or the process dies).
+    // made to fault there: under QEMU's user mode (the emulated Wines) the signal's trap number
+    // is -1, not a page fault's, and Wine reports an illegal instruction for it, or the
+    // process dies (below 64 KiB).
     bool UnreadableOperand(const cputest::Case& c, std::uint32_t& address)
     {
         const std::uint8_t modrm = c.code[c.opcodeAt + 2];
@@ -237,8 +238,10 @@ TEST_F(ConditionalMoveOnTheCpu, TheTableOfForms)
     for (unsigned i = 0; i < cputest::TableCaseCount(); ++i) {
         cputest::Case c;
         cputest::MakeTableCase(i, memory, random, c);
-        // Not one (the CPU would do something else), or a locked one, #UD on a CPU, but which
-        // brings QEMU's user mode down under Wine: EmulatorTest.cpp has them refused.
+        // Not one (the CPU would do something else), or a locked one: #UD on a CPU, but under
+        // Wine on QEMU's user mode the process dies of it before any handler runs
+        // ("uncaught target signal 11"). EmulatorTest.cpp has them refused, and the trap
+        // program sees a locked one raise SIGILL on each CPU model.
         if (c.shape != cputest::Case::move)
             continue;
         ASSERT_EQ(Compare(c), "") << "table case " << i;
