@@ -4,6 +4,7 @@
 #include "platform/win32/NewerCalls.h"
 
 #include <windows.h>
+#include <dde.h>
 #include <ddeml.h>
 
 #include <algorithm>
@@ -60,41 +61,35 @@ struct WindowList {
     DeferredFailure failures;
 };
 
+// The classes of Wine's DDE client conversation windows (8.0 and 10.0).
+bool IsDdeClientWindow(HWND hwnd)
+{
+    char name[32] = {};
+    if (!::GetClassNameA(hwnd, name, sizeof name))
+        return false;
+    return ::lstrcmpiA(name, "WineDdeClientA") == 0 || ::lstrcmpiA(name, "WineDdeClientW") == 0;
+}
+
 // Of the system's calling convention (a lambda would be cdecl on i686).
-BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list)
+BOOL CALLBACK AddDdeClientWindow(HWND hwnd, LPARAM list)
 {
     auto& into = *reinterpret_cast<WindowList*>(list);
     return CalledBySystem(into.failures, FALSE, [&] {
-        into.windows.push_back(hwnd);
+        if (IsDdeClientWindow(hwnd))
+            into.windows.push_back(hwnd);
         return TRUE;
     });
 }
 
-// This thread's top-level windows; none where the system cannot say. A list that could not be
-// made whole is no list: its failure is raised once the enumeration is behind it.
-std::vector<HWND> ThreadWindows()
+// This thread's top-level DDE client windows; none where the system cannot say. A list that
+// could not be made whole is no list: its failure is raised once the enumeration is behind it.
+std::vector<HWND> DdeClientWindows()
 {
     WindowList list;
     if (const auto enumerate = Newer().EnumThreadWindows)
-        enumerate(::GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&list));
+        enumerate(::GetCurrentThreadId(), &AddDdeClientWindow, reinterpret_cast<LPARAM>(&list));
     list.failures.RaiseKept();
     return std::move(list.windows);
-}
-
-// The answer to a ping, and where its failure is kept for the loop.
-struct PingAnswer {
-    DeferredFailure& failures;
-    std::function<void()> answered;
-};
-
-// The system calls it on our thread once the partner has taken the message.
-VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
-{
-    const std::unique_ptr<PingAnswer> answer(reinterpret_cast<PingAnswer*>(data));
-    CalledBySystem(answer->failures, 0, [&] {
-        answer->answered();
-        return 0;
-    });
 }
 
 } // namespace
@@ -112,6 +107,13 @@ struct Win32DdemlCallback {
         return As<HDDEDATA>(current->Deliver(type, format, As<dde::HConv>(conv), As<dde::Hsz>(hsz1),
                                              As<dde::Hsz>(hsz2), As<dde::HData>(data), data1, data2));
     }
+
+    // The system calls it on our thread once the partner has taken the ping.
+    static VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR number, LRESULT)
+    {
+        if (current)
+            current->Answered(number);
+    }
 };
 
 Win32Ddeml* Win32DdemlCallback::current = nullptr;
@@ -120,6 +122,19 @@ Win32Ddeml::~Win32Ddeml()
 {
     if (Win32DdemlCallback::current == this)
         Win32DdemlCallback::current = nullptr;
+}
+
+void Win32Ddeml::Answered(uintptr_t number)
+{
+    const auto ping = pings_.find(number);
+    if (ping == pings_.end())
+        return; // its record went with the instance
+    const std::function<void()> answered = std::move(ping->second);
+    pings_.erase(ping);
+    CalledBySystem(failures_, 0, [&] {
+        answered();
+        return 0;
+    });
 }
 
 dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
@@ -162,11 +177,16 @@ uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callbac
 
 bool Win32Ddeml::Uninitialize(dde::InstanceId instance)
 {
-    // Its last callbacks still come through while it runs.
-    const bool done = DdeUninitialize(instance) != FALSE;
+    // Its last callbacks still come through while it runs. An instance with a conversation left
+    // to the process's end is left with it: the library would end that conversation first,
+    // waiting for its stalled server (Wine's DdeUninitialize calls DdeDisconnect for each).
+    const bool left = instance == instance_ && leftToProcessEnd_;
+    const bool done = left || DdeUninitialize(instance) != FALSE;
     if (instance == instance_) {
         instance_ = 0;
         callback_ = nullptr;
+        // A partner that never answered leaves its ping's record; the instance takes it along.
+        pings_.clear();
         if (Win32DdemlCallback::current == this)
             Win32DdemlCallback::current = nullptr;
         // Wine frees the instance but not the conversations it could not end, whose windows
@@ -187,12 +207,13 @@ dde::HConv Win32Ddeml::Connect(dde::InstanceId instance, dde::Hsz service, dde::
     // Wine's DdeConnect (8.0 and 10.0) leaves behind the window it made for the conversation
     // when no server takes it: a window more each failed link for as long as the process runs
     // (8640 a day of probes with no game, from a handle table the whole session shares), each
-    // one visited by every DDE broadcast there. The windows this thread gained during a connect
-    // that made no conversation are that one; Windows leaves none.
-    const std::vector<HWND> before = ThreadWindows();
+    // one visited by every DDE broadcast there. The DDE client windows this thread gained during
+    // a connect that made no conversation are that one; Windows leaves none. Any other window
+    // made meanwhile (the broadcast runs sent messages and callbacks) is someone else's.
+    const std::vector<HWND> before = DdeClientWindows();
     const HCONV conv = DdeConnect(instance, As<HSZ>(service), As<HSZ>(topic), context ? &native : nullptr);
     if (!conv)
-        for (HWND window : ThreadWindows())
+        for (HWND window : DdeClientWindows())
             if (std::find(before.begin(), before.end(), window) == before.end())
                 ::DestroyWindow(window);
     return As<dde::HConv>(conv);
@@ -210,6 +231,27 @@ bool Win32Ddeml::Disconnect(dde::HConv conv)
     if (known && native.hwnd && !(native.wStatus & ST_CONNECTED))
         lingering_.push_back(native.hwnd);
     return false;
+}
+
+bool Win32Ddeml::EndWithoutWaiting(dde::HConv conv)
+{
+    // Wine's DdeDisconnect waits up to 10 s for a stalled server's answering terminate, taking
+    // nothing else off the queue, and its DdeUninitialize ends each conversation still there
+    // that way; what Windows' library does with a stalled partner is not known here. The
+    // protocol's own end needs neither: the terminate posted from the conversation's window to
+    // the server's, which the server's library takes as the client's end (its XTYP_DISCONNECT)
+    // once its thread runs again, on either system. The library's record of the conversation,
+    // and the instance, then go with the process, which ends next.
+    CONVINFO info{};
+    info.cb = sizeof info;
+    if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info))
+        return false;
+    // One the server ended, or whose server has gone (the post fails), ends at once.
+    if (!(info.wStatus & ST_CONNECTED) ||
+        !::PostMessageA(info.hwndPartner, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(info.hwnd), 0))
+        return Disconnect(conv);
+    leftToProcessEnd_ = true;
+    return true;
 }
 
 uint32_t Win32Ddeml::QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info)
@@ -291,10 +333,14 @@ bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
     info.cb = sizeof info;
     if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info) || !info.hwndPartner)
         return false;
-    auto call = std::make_unique<PingAnswer>(PingAnswer{failures_, std::move(answered)});
-    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &PingAnswered, reinterpret_cast<ULONG_PTR>(call.get())))
+    // The system's callback carries the ping's number: an answer that comes after its record
+    // went (with the instance) finds nothing.
+    const uintptr_t number = nextPing_++;
+    pings_.emplace(number, std::move(answered));
+    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &Win32DdemlCallback::PingAnswered, number)) {
+        pings_.erase(number);
         return false;
-    call.release(); // PingAnswered's now
+    }
     return true;
 }
 

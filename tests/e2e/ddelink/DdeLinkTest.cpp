@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dde.h>
 
 #include <chrono>
 #include <cstdio>
@@ -57,6 +58,45 @@ int ThreadWindowCount()
     EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
+
+// A top-level window of the test's thread that, when a connect's broadcast reaches it, makes
+// another: a handler of the program that runs inside the connect would make it so.
+class BroadcastWitness {
+public:
+    BroadcastWitness()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClass;
+        ::RegisterClassA(&wc);
+        window_ = ::CreateWindowA(kClass, "witness", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~BroadcastWitness()
+    {
+        if (made && ::IsWindow(made))
+            ::DestroyWindow(made);
+        made = nullptr;
+        ::DestroyWindow(window_);
+    }
+    BroadcastWitness(const BroadcastWitness&) = delete;
+    BroadcastWitness& operator=(const BroadcastWitness&) = delete;
+
+    bool Listening() const { return window_ != nullptr; }
+    static HWND made; // the window made inside the broadcast
+
+private:
+    static constexpr const char* kClass = "DdeLinkBroadcastWitness";
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_DDE_INITIATE && !made)
+            made = ::CreateWindowA("STATIC", "made in the broadcast", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+        return ::DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    HWND window_ = nullptr;
+};
+HWND BroadcastWitness::made = nullptr;
 
 // The component with its conversation's handle in view, for the seam's own calls.
 class LinkedConv : public TDdeClientConvFix {
@@ -164,6 +204,19 @@ TEST_F(DdeLink, FailedLinksLeaveNoWindowBehind)
             EXPECT_FALSE(Link());
         EXPECT_EQ(ThreadWindowCount(), before);
     }
+}
+
+TEST_F(DdeLink, AFailedLinkLeavesAWindowMadeDuringItsBroadcast)
+{
+    // Only the library's own leftover goes: a window something else made while the connect's
+    // broadcast ran (it sends, and the thread's handlers run) is not the link's to destroy.
+    const BroadcastWitness witness;
+    ASSERT_TRUE(witness.Listening());
+    const int before = ThreadWindowCount();
+    EXPECT_FALSE(Link());
+    ASSERT_NE(BroadcastWitness::made, nullptr) << "the broadcast did not reach the thread's window";
+    EXPECT_TRUE(::IsWindow(BroadcastWitness::made)) << "the failed link destroyed a window it did not make";
+    EXPECT_EQ(ThreadWindowCount(), before + 1);
 }
 
 TEST_F(DdeLink, ADroppedConversationFailsThePokeAndTheRequest)
