@@ -283,3 +283,24 @@ TEST_F(DdeLink, WhatThePingAnswerRaisesIsKeptForTheLoop)
     }
     conv->CloseLink();
 }
+
+// Last: the instance it leaves is left for the process's end.
+TEST_F(DdeLink, AConversationClosedAsTheProgramEndsIsNotWaitedForAndTheStalledServerTakesItsEnd)
+{
+    // The game's thread stalls 4 s over the request; the program ends half a second into it.
+    Start("--late-request 4");
+    ASSERT_TRUE(Link());
+    ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
+    ws.After(500, [] { platform::Application->Terminate(); });
+    EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);
+    const Clock::time_point closing = Clock::now();
+    conv->CloseLink();
+    const long long closeMs = MsSince(closing);
+    std::printf("the close as the program ends took %lld ms\n", closeMs);
+    // Wine's DdeDisconnect would wait for the stalled thread: 3.5 s more here.
+    EXPECT_LT(closeMs, 1000);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+    // The end was sent: the server takes it once its thread runs again.
+    ASSERT_TRUE(standIn->WaitFor("disconnect", 10000));
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "stall", "request", "disconnect"}));
+}
