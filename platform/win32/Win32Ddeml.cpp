@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -126,12 +125,12 @@ Win32Ddeml::~Win32Ddeml()
 
 void Win32Ddeml::Answered(uintptr_t number)
 {
-    const auto ping = pings_.find(number);
-    if (ping == pings_.end())
-        return; // its record went with the instance
-    const std::function<void()> answered = std::move(ping->second);
-    pings_.erase(ping);
     CalledBySystem(failures_, 0, [&] {
+        const auto ping = pings_.find(number);
+        if (ping == pings_.end())
+            return 0; // its record went with the instance
+        const std::function<void()> answered = std::move(ping->second);
+        pings_.erase(ping);
         answered();
         return 0;
     });
@@ -140,21 +139,20 @@ void Win32Ddeml::Answered(uintptr_t number)
 dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
                                dde::HData data, uintptr_t data1, uintptr_t data2)
 {
-    if (type == XTYP_XACT_COMPLETE && conv) {
-        // Wine's DDEML (8.0) keeps a finished asynchronous transaction at the head of its
-        // conversation's queue until someone abandons it. The next synchronous transaction
-        // on that conversation then has its reply (a request's WM_DDE_DATA) taken for a
-        // second acknowledgement of the old one and dropped: the request fails only after
-        // its whole time-out with DMLERR_POKEACKTIMEOUT, and this notice comes twice.
-        // Abandoning the finished transaction here, before anyone hears of it, clears the
-        // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows the
-        // transaction is already gone and the call does nothing.
-        AbandonTransaction(instance_, conv, static_cast<uint32_t>(data1));
-    }
-    if (!callback_)
-        return nullptr;
-    return CalledBySystem(failures_, dde::HData{nullptr},
-                          [&] { return callback_(type, format, conv, hsz1, hsz2, data, data1, data2); });
+    return CalledBySystem(failures_, dde::HData{nullptr}, [&]() -> dde::HData {
+        if (type == XTYP_XACT_COMPLETE && conv) {
+            // Wine's DDEML (8.0) keeps a finished asynchronous transaction at the head of its
+            // conversation's queue until someone abandons it. The next synchronous transaction
+            // on that conversation then has its reply (a request's WM_DDE_DATA) taken for a
+            // second acknowledgement of the old one and dropped: the request fails only after
+            // its whole time-out with DMLERR_POKEACKTIMEOUT, and this notice comes twice.
+            // Abandoning the finished transaction here, before anyone hears of it, clears the
+            // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows
+            // the transaction is already gone and the call does nothing.
+            AbandonTransaction(instance_, conv, static_cast<uint32_t>(data1));
+        }
+        return callback_ ? callback_(type, format, conv, hsz1, hsz2, data, data1, data2) : nullptr;
+    });
 }
 
 uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd)
