@@ -16,6 +16,7 @@ TApplication::TApplication(platform::WindowSystem& windowSystem, int showCmd)
 
 TApplication::~TApplication()
 {
+    terminated_ = true;
     for (TForm* form : Forms())
         form->Hide();
     DestroyComponents();

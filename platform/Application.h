@@ -19,7 +19,9 @@ class TApplication : public TComponent {
 public:
     // The window system lives as long as the application object.
     TApplication(platform::WindowSystem& windowSystem, int showCmd);
-    // The exit sequence: windows hidden, every owned component destroyed, newest first.
+    // The exit sequence: windows hidden, every owned component destroyed, newest first. It
+    // counts as terminated from its start (a log-off's exit comes without Terminate): no wait
+    // runs on.
     ~TApplication() override;
 
     void Initialize() {}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Application.h"
+#include "platform/DdeConvState.h"
 #include "platform/DdeMgr.h"
 #include "platform/Deadline.h"
 #include "platform/Exceptions.h"
@@ -158,19 +159,22 @@ std::shared_ptr<TDdeClientConv::LateEnd> TDdeClientConv::WaitForPartner()
 
 void TDdeClientConv::CloseLink()
 {
+    // The program is ending: there is no time to wait for a server still busy with the last
+    // transaction.
+    const bool stalledAtTheEnd = partnerLateMs_ != 0 && Application && Application->Terminated();
     const std::shared_ptr<LateEnd> late = WaitForPartner();
     if (conv_) {
         try {
             FireClose();
         } catch (...) {
-            FinishClose(late);
+            FinishClose(late, stalledAtTheEnd);
             throw;
         }
     }
-    FinishClose(late);
+    FinishClose(late, stalledAtTheEnd);
 }
 
-void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late)
+void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late, bool stalled)
 {
     // No conversation any more, then end it, or let the stalled server's answer end it.
     if (const dde::HConv ending = conv_.Release()) {
@@ -178,6 +182,8 @@ void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late)
             late->owner = this;
             late->conv = ending;
             lateEnds_.push_back(late);
+        } else if (stalled) {
+            EndWithoutWaiting(ending);
         } else {
             End(ending);
         }
@@ -191,6 +197,12 @@ void TDdeClientConv::FinishClose(const std::shared_ptr<LateEnd>& late)
 void TDdeClientConv::End(dde::HConv conv)
 {
     if (!mgr_->Api().Disconnect(conv))
+        mgr_->ConversationNotEnded();
+}
+
+void TDdeClientConv::EndWithoutWaiting(dde::HConv conv)
+{
+    if (!mgr_->Api().EndWithoutWaiting(conv))
         mgr_->ConversationNotEnded();
 }
 
@@ -210,11 +222,11 @@ void TDdeClientConv::EndLateEndsTheServerEnded()
 {
     // A copy: ending one changes the list.
     for (const std::shared_ptr<LateEnd>& late : std::vector(lateEnds_)) {
-        dde::ConvInfo info;
-        if (Api().QueryConvInfo(late->conv, dde::kQidSync, info) == 0)
-            Forget(late); // the library has forgotten it already
-        else if (!(info.wStatus & dde::kStConnected))
-            EndLate(late);
+        switch (dde::StateOf(Api(), late->conv)) {
+        case dde::ConvState::gone: Forget(late); break; // the library has forgotten it already
+        case dde::ConvState::ended: EndLate(late); break;
+        case dde::ConvState::connected: break;
+        }
     }
 }
 
@@ -268,10 +280,11 @@ void TDdeClientConv::Detach()
         if (Application)
             Application->HandleException(this);
     }
-    // What still waits for a stalled server ends now, waiting for it as the library does.
+    // What still waits for a stalled server ends now, without waiting for it any longer.
     while (!lateEnds_.empty()) {
         const std::shared_ptr<LateEnd> late = lateEnds_.back();
-        EndLate(late);
+        Forget(late);
+        EndWithoutWaiting(late->conv);
     }
     mgr_->Unregister(this);
     mgr_ = nullptr;

@@ -81,7 +81,8 @@ private:
     // From the manager's callback.
     void PartnerDisconnected();
     void TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format);
-    // The manager goes first: close and forget it.
+    // The component or the manager goes: close, end what waits for a stalled server without
+    // waiting any longer, and forget the manager.
     void Detach();
     // The manager renews its instance, whose string handles go with it.
     void DropStringHandles();
@@ -95,10 +96,13 @@ private:
     // once the server answers does not block. Null when it answered (or nothing was late);
     // else the late end, which the server's answer completes whenever it comes.
     std::shared_ptr<LateEnd> WaitForPartner();
-    void FinishClose(const std::shared_ptr<LateEnd>& late);
+    // stalled: the server is busy with what it was asked last, and the program is ending.
+    void FinishClose(const std::shared_ptr<LateEnd>& late, bool stalled);
     // Ends a conversation; one the library could not end lingers in its instance, which the
     // manager then renews.
     void End(dde::HConv conv);
+    // As the program ends, a conversation whose server is stalled: ended without waiting.
+    void EndWithoutWaiting(dde::HConv conv);
     void EndLate(const std::shared_ptr<LateEnd>& late);
     void Forget(const std::shared_ptr<LateEnd>& late);
     // The server's answer never comes for a conversation it has ended since: on Wine, whose

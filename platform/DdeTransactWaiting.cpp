@@ -3,6 +3,7 @@
 #include "platform/DdeClientConv.h"
 
 #include "platform/Application.h"
+#include "platform/DdeConvState.h"
 #include "platform/DdeMgr.h"
 #include "platform/Deadline.h"
 #include "platform/WindowSystem.h"
@@ -54,7 +55,8 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
     }
     if (!awaited.done && StillOpen(conv)) {
         api.AbandonTransaction(Instance(), conv, transaction);
-        if (deadline.Passed())
+        // The server is still at it: the close waits for it, or, as the program ends, not.
+        if (deadline.Passed() || Application->Terminated())
             partnerLateMs_ = timeoutMs;
     }
     return awaited.reply.Release();
@@ -64,10 +66,7 @@ dde::HData TDdeClientConv::TransactWaiting(dde::Hsz item, uint32_t type, unsigne
 // a conversation; its status says so.
 bool TDdeClientConv::StillOpen(dde::HConv conv)
 {
-    if (!conv || conv_.Get() != conv)
-        return false;
-    dde::ConvInfo info;
-    return Api().QueryConvInfo(conv, dde::kQidSync, info) != 0 && (info.wStatus & dde::kStConnected) != 0;
+    return conv && conv_.Get() == conv && dde::StateOf(Api(), conv) == dde::ConvState::connected;
 }
 
 void TDdeClientConv::TransactionComplete(uint32_t transaction, dde::HData data, dde::Hsz item, uint32_t format)

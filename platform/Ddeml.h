@@ -103,6 +103,11 @@ public:
 
     virtual HConv Connect(InstanceId instance, Hsz service, Hsz topic, const ConvContext* context) = 0;
     virtual bool Disconnect(HConv conv) = 0;
+    // As the program (or the component) ends: ends a conversation whose server is stalled,
+    // waiting for nothing. The server is told, and hears of it once its thread runs again; what
+    // the library keeps of the conversation (Wine would refuse the instance's later links to the
+    // same names), and its instance, go with the process. False when it was not ours.
+    virtual bool EndWithoutWaiting(HConv conv) = 0;
     // The bytes copied, 0 on failure.
     virtual uint32_t QueryConvInfo(HConv conv, uint32_t transaction, ConvInfo& info) = 0;
 

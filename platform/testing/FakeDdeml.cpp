@@ -38,7 +38,7 @@ constexpr size_t kMaxName = 255;
 
 int FakeDdeCalls::Total() const
 {
-    return initialize + uninitialize + connect + disconnect + queryConvInfo + createStringHandle +
+    return initialize + uninitialize + connect + disconnect + endWithoutWaiting + queryConvInfo + createStringHandle +
            freeStringHandle + createDataHandle + accessData + unaccessData + freeDataHandle + clientTransaction +
            abandonTransaction + pingPartner + winExec;
 }
@@ -439,6 +439,23 @@ bool FakeDdeml::Disconnect(dde::HConv conv)
             Wait(static_cast<unsigned>(std::min<uint64_t>(busy.dueMs - now, 10000)));
         KeepStall(*c);
     }
+    for (const uint32_t id : c->queue)
+        pending_.erase(id);
+    convs_.erase(Key(conv));
+    return true;
+}
+
+bool FakeDdeml::EndWithoutWaiting(dde::HConv conv)
+{
+    ++calls.endWithoutWaiting;
+    Conv* c = FindConv(conv);
+    if (!c || c->notified) {
+        Error(c ? "EndWithoutWaiting of a conversation the server has ended"
+                : "EndWithoutWaiting of a conversation not open");
+        return false;
+    }
+    if (c->serverGone || c->serverDead)
+        return Disconnect(conv);
     for (const uint32_t id : c->queue)
         pending_.erase(id);
     convs_.erase(Key(conv));

@@ -26,6 +26,7 @@ struct FakeDdeCalls {
     int uninitialize = 0;
     int connect = 0;
     int disconnect = 0;
+    int endWithoutWaiting = 0;
     int queryConvInfo = 0;
     int createStringHandle = 0;
     int freeStringHandle = 0;
@@ -177,6 +178,9 @@ public:
     dde::HConv Connect(dde::InstanceId instance, dde::Hsz service, dde::Hsz topic,
                        const dde::ConvContext* context) override;
     bool Disconnect(dde::HConv conv) override;
+    // As the Win32 seam: the end posted, nothing waited for; one the server ended, or whose
+    // server has died, is disconnected as Disconnect does.
+    bool EndWithoutWaiting(dde::HConv conv) override;
     uint32_t QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info) override;
     dde::Hsz CreateStringHandle(dde::InstanceId instance, const char* text, int codePage) override;
     bool FreeStringHandle(dde::InstanceId instance, dde::Hsz hsz) override;

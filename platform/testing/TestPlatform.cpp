@@ -11,7 +11,7 @@ TestPlatform::TestPlatform(int showCmd)
     dde.postAfter = [this](unsigned ms, std::function<void()> fn) { ws.After(ms, std::move(fn)); };
     dde.onWait = [this](unsigned ms) { ws.AdvanceWithoutDispatch(ms); };
     dde.clock = [this] { return ws.Now(); };
-    Application = new TApplication(ws, showCmd);
+    app_.emplace(ws, showCmd);
     try {
         new TDdeMgr(Application, dde);
     } catch (...) {
@@ -27,8 +27,7 @@ TestPlatform::~TestPlatform()
 
 void TestPlatform::Exit()
 {
-    delete Application;
-    Application = nullptr;
+    app_->End();
 }
 
 } // namespace platform::testing

@@ -2,8 +2,10 @@
 // What the platform sets up before a program's entry routine runs, on the test backends:
 // the virtual window system, the fake DDEML, the application object and its DDE manager.
 #include <memory>
+#include <optional>
 
 #include "platform/Application.h"
+#include "platform/ApplicationObject.h"
 #include "platform/testing/FakeDdeml.h"
 #include "platform/testing/VirtualWindowSystem.h"
 
@@ -20,8 +22,12 @@ public:
 
     VirtualWindowSystem ws;
     FakeDdeml dde;
-    // Destroys the application object now; later calls do nothing.
+    // Destroys the application object now, as the program's exit does; later calls, and one
+    // made while it runs, do nothing.
     void Exit();
+
+private:
+    std::optional<ApplicationObject> app_;
 };
 
 } // namespace platform::testing

@@ -25,8 +25,9 @@ struct NewerCalls {
     // NT 4.0, 2000, XP) the program's own folder is made the current one while a program is
     // started.
     decltype(&::NeedCurrentDirectoryForExePathA) NeedCurrentDirectoryForExePathA = nullptr;
-    // USER32: not newer, but no export list of 95 to NT 4.0 names it, so it is looked up
-    // rather than imported. Only Wine's DDEML needs it (a failed link's window; Win32Ddeml).
+    // USER32: not newer (95 and NT 3.1 export it), looked up with the others all the same: the
+    // look-up finds it on every system and does no harm. Only Wine's DDEML needs it (a failed
+    // link's window; Win32Ddeml).
     decltype(&::EnumThreadWindows) EnumThreadWindows = nullptr;
 };
 

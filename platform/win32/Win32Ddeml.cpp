@@ -4,12 +4,13 @@
 #include "platform/win32/NewerCalls.h"
 
 #include <windows.h>
+#include <dde.h>
 #include <ddeml.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -53,33 +54,41 @@ To As(From handle)
     return reinterpret_cast<To>(handle);
 }
 
-// Of the system's calling convention (a lambda would be cdecl on i686).
-BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list)
-{
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-    return TRUE;
-}
-
-// This thread's top-level windows; none where the system cannot say.
-std::vector<HWND> ThreadWindows()
-{
+// The enumeration's list, and what failed while the system enumerated into it.
+struct WindowList {
     std::vector<HWND> windows;
-    if (const auto enumerate = Newer().EnumThreadWindows)
-        enumerate(::GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+    DeferredFailure failures;
+};
+
+// The classes of Wine's DDE client conversation windows (8.0 and 10.0).
+bool IsDdeClientWindow(HWND hwnd)
+{
+    char name[32] = {};
+    if (!::GetClassNameA(hwnd, name, sizeof name))
+        return false;
+    return ::lstrcmpiA(name, "WineDdeClientA") == 0 || ::lstrcmpiA(name, "WineDdeClientW") == 0;
 }
 
-using PingAnswer = std::function<void()>;
-
-// The system calls it on our thread once the partner has taken the message.
-VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
+// Of the system's calling convention (a lambda would be cdecl on i686).
+BOOL CALLBACK AddDdeClientWindow(HWND hwnd, LPARAM list)
 {
-    const std::unique_ptr<PingAnswer> answered(reinterpret_cast<PingAnswer*>(data));
-    try {
-        (*answered)();
-    } catch (...) {
-        // nothing may unwind into the system's message retrieval
-    }
+    auto& into = *reinterpret_cast<WindowList*>(list);
+    return CalledBySystem(into.failures, FALSE, [&] {
+        if (IsDdeClientWindow(hwnd))
+            into.windows.push_back(hwnd);
+        return TRUE;
+    });
+}
+
+// This thread's top-level DDE client windows; none where the system cannot say. A list that
+// could not be made whole is no list: its failure is raised once the enumeration is behind it.
+std::vector<HWND> DdeClientWindows()
+{
+    WindowList list;
+    if (const auto enumerate = Newer().EnumThreadWindows)
+        enumerate(::GetCurrentThreadId(), &AddDdeClientWindow, reinterpret_cast<LPARAM>(&list));
+    list.failures.RaiseKept();
+    return std::move(list.windows);
 }
 
 } // namespace
@@ -97,6 +106,13 @@ struct Win32DdemlCallback {
         return As<HDDEDATA>(current->Deliver(type, format, As<dde::HConv>(conv), As<dde::Hsz>(hsz1),
                                              As<dde::Hsz>(hsz2), As<dde::HData>(data), data1, data2));
     }
+
+    // The system calls it on our thread once the partner has taken the ping.
+    static VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR number, LRESULT)
+    {
+        if (current)
+            current->Answered(number);
+    }
 };
 
 Win32Ddeml* Win32DdemlCallback::current = nullptr;
@@ -107,24 +123,36 @@ Win32Ddeml::~Win32Ddeml()
         Win32DdemlCallback::current = nullptr;
 }
 
+void Win32Ddeml::Answered(uintptr_t number)
+{
+    CalledBySystem(failures_, 0, [&] {
+        const auto ping = pings_.find(number);
+        if (ping == pings_.end())
+            return 0; // its record went with the instance
+        const std::function<void()> answered = std::move(ping->second);
+        pings_.erase(ping);
+        answered();
+        return 0;
+    });
+}
+
 dde::HData Win32Ddeml::Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
                                dde::HData data, uintptr_t data1, uintptr_t data2)
 {
-    if (type == XTYP_XACT_COMPLETE && conv) {
-        // Wine's DDEML (8.0) keeps a finished asynchronous transaction at the head of its
-        // conversation's queue until someone abandons it. The next synchronous transaction
-        // on that conversation then has its reply (a request's WM_DDE_DATA) taken for a
-        // second acknowledgement of the old one and dropped: the request fails only after
-        // its whole time-out with DMLERR_POKEACKTIMEOUT, and this notice comes twice.
-        // Abandoning the finished transaction here, before anyone hears of it, clears the
-        // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows the
-        // transaction is already gone and the call does nothing.
-        AbandonTransaction(instance_, conv, static_cast<uint32_t>(data1));
-    }
-    if (!callback_)
-        return nullptr;
-    return CalledBySystem(failures_, dde::HData{nullptr},
-                          [&] { return callback_(type, format, conv, hsz1, hsz2, data, data1, data2); });
+    return CalledBySystem(failures_, dde::HData{nullptr}, [&]() -> dde::HData {
+        if (type == XTYP_XACT_COMPLETE && conv) {
+            // Wine's DDEML (8.0) keeps a finished asynchronous transaction at the head of its
+            // conversation's queue until someone abandons it. The next synchronous transaction
+            // on that conversation then has its reply (a request's WM_DDE_DATA) taken for a
+            // second acknowledgement of the old one and dropped: the request fails only after
+            // its whole time-out with DMLERR_POKEACKTIMEOUT, and this notice comes twice.
+            // Abandoning the finished transaction here, before anyone hears of it, clears the
+            // queue: a poke-then-request cycle takes milliseconds instead of 10 s. On Windows
+            // the transaction is already gone and the call does nothing.
+            AbandonTransaction(instance_, conv, static_cast<uint32_t>(data1));
+        }
+        return callback_ ? callback_(type, format, conv, hsz1, hsz2, data, data1, data2) : nullptr;
+    });
 }
 
 uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callback, uint32_t afCmd)
@@ -147,11 +175,16 @@ uint32_t Win32Ddeml::Initialize(dde::InstanceId& instance, dde::Callback callbac
 
 bool Win32Ddeml::Uninitialize(dde::InstanceId instance)
 {
-    // Its last callbacks still come through while it runs.
-    const bool done = DdeUninitialize(instance) != FALSE;
+    // Its last callbacks still come through while it runs. An instance with a conversation left
+    // to the process's end is left with it: the library would end that conversation first,
+    // waiting for its stalled server (Wine's DdeUninitialize calls DdeDisconnect for each).
+    const bool left = instance == instance_ && leftToProcessEnd_;
+    const bool done = left || DdeUninitialize(instance) != FALSE;
     if (instance == instance_) {
         instance_ = 0;
         callback_ = nullptr;
+        // A partner that never answered leaves its ping's record; the instance takes it along.
+        pings_.clear();
         if (Win32DdemlCallback::current == this)
             Win32DdemlCallback::current = nullptr;
         // Wine frees the instance but not the conversations it could not end, whose windows
@@ -172,12 +205,13 @@ dde::HConv Win32Ddeml::Connect(dde::InstanceId instance, dde::Hsz service, dde::
     // Wine's DdeConnect (8.0 and 10.0) leaves behind the window it made for the conversation
     // when no server takes it: a window more each failed link for as long as the process runs
     // (8640 a day of probes with no game, from a handle table the whole session shares), each
-    // one visited by every DDE broadcast there. The windows this thread gained during a connect
-    // that made no conversation are that one; Windows leaves none.
-    const std::vector<HWND> before = ThreadWindows();
+    // one visited by every DDE broadcast there. The DDE client windows this thread gained during
+    // a connect that made no conversation are that one; Windows leaves none. Any other window
+    // made meanwhile (the broadcast runs sent messages and callbacks) is someone else's.
+    const std::vector<HWND> before = DdeClientWindows();
     const HCONV conv = DdeConnect(instance, As<HSZ>(service), As<HSZ>(topic), context ? &native : nullptr);
     if (!conv)
-        for (HWND window : ThreadWindows())
+        for (HWND window : DdeClientWindows())
             if (std::find(before.begin(), before.end(), window) == before.end())
                 ::DestroyWindow(window);
     return As<dde::HConv>(conv);
@@ -195,6 +229,27 @@ bool Win32Ddeml::Disconnect(dde::HConv conv)
     if (known && native.hwnd && !(native.wStatus & ST_CONNECTED))
         lingering_.push_back(native.hwnd);
     return false;
+}
+
+bool Win32Ddeml::EndWithoutWaiting(dde::HConv conv)
+{
+    // Wine's DdeDisconnect waits up to 10 s for a stalled server's answering terminate, taking
+    // nothing else off the queue, and its DdeUninitialize ends each conversation still there
+    // that way; what Windows' library does with a stalled partner is not known here. The
+    // protocol's own end needs neither: the terminate posted from the conversation's window to
+    // the server's, which the server's library takes as the client's end (its XTYP_DISCONNECT)
+    // once its thread runs again, on either system. The library's record of the conversation,
+    // and the instance, then go with the process, which ends next.
+    CONVINFO info{};
+    info.cb = sizeof info;
+    if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info))
+        return false;
+    // One the server ended, or whose server has gone (the post fails), ends at once.
+    if (!(info.wStatus & ST_CONNECTED) ||
+        !::PostMessageA(info.hwndPartner, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(info.hwnd), 0))
+        return Disconnect(conv);
+    leftToProcessEnd_ = true;
+    return true;
 }
 
 uint32_t Win32Ddeml::QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info)
@@ -276,10 +331,14 @@ bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
     info.cb = sizeof info;
     if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info) || !info.hwndPartner)
         return false;
-    auto call = std::make_unique<PingAnswer>(std::move(answered));
-    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &PingAnswered, reinterpret_cast<ULONG_PTR>(call.get())))
+    // The system's callback carries the ping's number: an answer that comes after its record
+    // went (with the instance) finds nothing.
+    const uintptr_t number = nextPing_++;
+    pings_.emplace(number, std::move(answered));
+    if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &Win32DdemlCallback::PingAnswered, number)) {
+        pings_.erase(number);
         return false;
-    call.release(); // PingAnswered's now
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // The DDEML seam on the system's DDE Management Library (USER32) and WinExec (KERNEL32).
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/Ddeml.h"
@@ -21,6 +24,7 @@ public:
     dde::HConv Connect(dde::InstanceId instance, dde::Hsz service, dde::Hsz topic,
                        const dde::ConvContext* context) override;
     bool Disconnect(dde::HConv conv) override;
+    bool EndWithoutWaiting(dde::HConv conv) override;
     uint32_t QueryConvInfo(dde::HConv conv, uint32_t transaction, dde::ConvInfo& info) override;
     dde::Hsz CreateStringHandle(dde::InstanceId instance, const char* text, int codePage) override;
     bool FreeStringHandle(dde::InstanceId instance, dde::Hsz hsz) override;
@@ -39,6 +43,7 @@ private:
     friend struct Win32DdemlCallback;
     dde::HData Deliver(uint32_t type, uint32_t format, dde::HConv conv, dde::Hsz hsz1, dde::Hsz hsz2,
                        dde::HData data, uintptr_t data1, uintptr_t data2);
+    void Answered(uintptr_t ping);
 
     DeferredFailure& failures_;
     dde::Callback callback_;
@@ -46,6 +51,11 @@ private:
     // The windows of conversations that Disconnect could not end, which the library keeps
     // until its instance ends and leaves behind then.
     std::vector<void*> lingering_;
+    // A conversation's end was posted, the rest of it left to the process's end.
+    bool leftToProcessEnd_ = false;
+    // The pings sent and not answered yet, by number.
+    std::map<uintptr_t, std::function<void()>> pings_;
+    uintptr_t nextPing_ = 1;
 };
 
 } // namespace platform::win32

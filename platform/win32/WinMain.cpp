@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/ApplicationObject.h"
 #include "platform/DdeMgr.h"
 #include "platform/ErrorText.h"
 #include "platform/Program.h"
@@ -31,24 +32,6 @@ std::string ProgramName()
         name.erase(dot);
     return name;
 }
-
-// Owns the application object; its end is the exit sequence: windows hidden, forms and
-// components destroyed newest first, the DDE manager, made first, last.
-class ApplicationObject {
-public:
-    ApplicationObject(platform::WindowSystem& ws, int showCmd)
-    {
-        Application = new platform::TApplication(ws, showCmd);
-    }
-    ~ApplicationObject() { End(); }
-    ApplicationObject(const ApplicationObject&) = delete;
-    ApplicationObject& operator=(const ApplicationObject&) = delete;
-    void End()
-    {
-        delete Application;
-        Application = nullptr;
-    }
-};
 
 // Shows a failure that no handler took, with the standard error display where there is an
 // application object and as a plain error box before there is one.
@@ -82,9 +65,9 @@ void Run(HINSTANCE instance, int showCmd)
 {
     platform::win32::Win32WindowSystem ws(instance);
     platform::win32::Win32Ddeml ddeml(ws.Failures());
-    ApplicationObject app(ws, showCmd);
-    // Log-off or shut-down while the program runs: the same exit sequence, then the process
-    // ends from inside the message handling.
+    platform::ApplicationObject app(ws, showCmd);
+    // Log-off or shut-down while the program runs: the same exit sequence (or the rest of the
+    // one under way), then the process ends from inside the message handling.
     ws.SetOnEndSession([&app] {
         app.End();
         ::ExitProcess(0);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dde.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,52 @@ int ThreadWindowCount()
     return count;
 }
 
+// A top-level window of the test's thread that, when a connect's broadcast reaches it, makes
+// another: a handler of the program that runs inside the connect would make it so.
+class BroadcastWitness {
+public:
+    BroadcastWitness()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = kClass;
+        ::RegisterClassA(&wc);
+        window_ = ::CreateWindowA(kClass, "witness", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    ~BroadcastWitness()
+    {
+        if (made && ::IsWindow(made))
+            ::DestroyWindow(made);
+        made = nullptr;
+        ::DestroyWindow(window_);
+    }
+    BroadcastWitness(const BroadcastWitness&) = delete;
+    BroadcastWitness& operator=(const BroadcastWitness&) = delete;
+
+    bool Listening() const { return window_ != nullptr; }
+    static HWND made; // the window made inside the broadcast
+
+private:
+    static constexpr const char* kClass = "DdeLinkBroadcastWitness";
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_DDE_INITIATE && !made)
+            made = ::CreateWindowA("STATIC", "made in the broadcast", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+        return ::DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    HWND window_ = nullptr;
+};
+HWND BroadcastWitness::made = nullptr;
+
+// The component with its conversation's handle in view, for the seam's own calls.
+class LinkedConv : public TDdeClientConvFix {
+public:
+    using TDdeClientConvFix::TDdeClientConvFix;
+    using TDdeClientConvFix::Conv;
+};
+
 } // namespace
 
 // The application object exists only for the DDE manager; the test dispatches the thread's
@@ -67,7 +115,7 @@ protected:
     {
         platform::Application = new platform::TApplication(ws, platform::kSwShowNormal);
         new platform::TDdeMgr(platform::Application, ddeml);
-        conv = new TDdeClientConvFix(platform::Application);
+        conv = new LinkedConv(platform::Application);
         conv->SetOnOpen([this](platform::TObject*) { events.push_back(conv->Connected() ? "open" : "open?"); });
         conv->SetOnClose([this](platform::TObject*) { events.push_back("close"); });
     }
@@ -84,7 +132,7 @@ protected:
     platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
     platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::optional<StandIn> standIn;
-    TDdeClientConvFix* conv = nullptr;
+    LinkedConv* conv = nullptr;
     std::vector<std::string> events;
 };
 
@@ -158,6 +206,19 @@ TEST_F(DdeLink, FailedLinksLeaveNoWindowBehind)
     }
 }
 
+TEST_F(DdeLink, AFailedLinkLeavesAWindowMadeDuringItsBroadcast)
+{
+    // Only the library's own leftover goes: a window something else made while the connect's
+    // broadcast ran (it sends, and the thread's handlers run) is not the link's to destroy.
+    const BroadcastWitness witness;
+    ASSERT_TRUE(witness.Listening());
+    const int before = ThreadWindowCount();
+    EXPECT_FALSE(Link());
+    ASSERT_NE(BroadcastWitness::made, nullptr) << "the broadcast did not reach the thread's window";
+    EXPECT_TRUE(::IsWindow(BroadcastWitness::made)) << "the failed link destroyed a window it did not make";
+    EXPECT_EQ(ThreadWindowCount(), before + 1);
+}
+
 TEST_F(DdeLink, ADroppedConversationFailsThePokeAndTheRequest)
 {
     Start("--drop-after-open");
@@ -200,4 +261,46 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     conv->CloseLink();
     ASSERT_TRUE(standIn->WaitFor("disconnect", 5000));
     EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "request", "disconnect"}));
+}
+
+TEST_F(DdeLink, WhatThePingAnswerRaisesIsKeptForTheLoop)
+{
+    // The answer runs inside the system's message retrieval, where nothing may unwind; what it
+    // raises waits for the loop, as a window procedure's does.
+    Start("");
+    ASSERT_TRUE(Link());
+    bool answered = false;
+    ASSERT_TRUE(ddeml.PingPartner(conv->Conv(), [&] {
+        answered = true;
+        throw std::runtime_error("the answer's handler failed");
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return answered; }, 5000));
+    try {
+        ddeFailures.RaiseKept();
+        ADD_FAILURE() << "the answer's failure was not kept";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the answer's handler failed");
+    }
+    conv->CloseLink();
+}
+
+// Last: the instance it leaves is left for the process's end.
+TEST_F(DdeLink, AConversationClosedAsTheProgramEndsIsNotWaitedForAndTheStalledServerTakesItsEnd)
+{
+    // The game's thread stalls 4 s over the request; the program ends half a second into it.
+    Start("--late-request 4");
+    ASSERT_TRUE(Link());
+    ASSERT_TRUE(conv->PokeData(gamelink::kItem, kMacro));
+    ws.After(500, [] { platform::Application->Terminate(); });
+    EXPECT_EQ(conv->RequestData(gamelink::kItem), nullptr);
+    const Clock::time_point closing = Clock::now();
+    conv->CloseLink();
+    const long long closeMs = MsSince(closing);
+    std::printf("the close as the program ends took %lld ms\n", closeMs);
+    // Wine's DdeDisconnect would wait for the stalled thread: 3.5 s more here.
+    EXPECT_LT(closeMs, 1000);
+    EXPECT_EQ(events, (std::vector<std::string>{"open", "close"}));
+    // The end was sent: the server takes it once its thread runs again.
+    ASSERT_TRUE(standIn->WaitFor("disconnect", 10000));
+    EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "stall", "request", "disconnect"}));
 }

@@ -3,6 +3,8 @@
 #include "FaultFixture.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "tests/e2e/driver/Responsiveness.h"
 #include "tests/e2e/driver/WindowQuery.h"
@@ -130,53 +132,75 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Stalls, ::testing::Values(StallCase{"InTheReque
 // For measuring by hand (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Poke, Stalls, ::testing::Values(StallCase{"InThePoke", "--late-poke"}), stallCaseName);
 
-using CloseWhileStalled = FaultFixture;
+namespace {
+
+// A sit cycle's request that the game's thread stalls over for 25 s, and the user closing the
+// main window in the middle of it.
+class StallThenClose : public FaultFixture {
+protected:
+    struct Closed {
+        std::int64_t stallMs = 0;       // 0: no stall came
+        std::int64_t stalledOpened = 0; // when the stalled conversation opened
+        std::int64_t closed = 0, hidden = 0, ended = 0;
+        std::optional<DWORD> exitCode;
+    };
+    // Starts the stand-in and the program, presses Start and closes the window intoMs into the
+    // stall; the window's end and the process's are waited for 30 s each.
+    Closed closeIntoTheStall(std::int64_t intoMs)
+    {
+        Closed c;
+        startStandIn({"--late-request", "25"});
+        startProgram();
+        watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
+        pressStart();
+        const std::int64_t started = epochMs() + 1000;
+        // From the stand-in's log alone: a window that stops answering must not hold the wait up.
+        if (!waitUntil(
+                [&] {
+                    for (const auto& conversation : conversations())
+                        for (const auto& e : conversation.events)
+                            if (e.name == "stall" && conversation.openedMs() >= started)
+                                c.stallMs = e.ms, c.stalledOpened = conversation.openedMs();
+                    return c.stallMs != 0;
+                },
+                Ms(45000)))
+            return c;
+        sleepFor(Ms(std::max<std::int64_t>(0, c.stallMs + intoMs - epochMs())));
+        const auto boxes = program().dialogBoxes();
+        EXPECT_TRUE(boxes.empty()) << describeDialogBoxes(boxes);
+        c.closed = epochMs();
+        ::PostMessageA(main().form, WM_CLOSE, 0, 0);
+        waitUntil(
+            [&] {
+                if (visible(main().form))
+                    return false;
+                c.hidden = epochMs();
+                return true;
+            },
+            Ms(30000), Ms(10));
+        c.exitCode = waitForProgramExit(Ms(30000));
+        c.ended = epochMs();
+        std::printf("closed %.1f s into a 25 s stall: the window went after %lld ms, the process ended after %lld ms\n",
+                    (c.closed - c.stallMs) / 1000.0, static_cast<long long>(c.hidden - c.closed),
+                    static_cast<long long>(c.ended - c.closed));
+        return c;
+    }
+};
+
+using CloseWhileStalled = StallThenClose;
+
+} // namespace
 
 // The user closes the window 5.6 s into a 25 s stall of the request: the window goes at once,
-// and the process ends with exit code 0 (Wine's DdeDisconnect at exit may still wait for the
-// stalled game, up to 10 s).
+// and the process ends with exit code 0.
 TEST_F(CloseWhileStalled, TheWindowGoesAtOnceAndTheProgramEndsWithExitCodeZero)
 {
-    startStandIn({"--late-request", "25"});
-    startProgram();
-    watch().untilState("the first probe", Ms(15000), is(kReady), between(kStarting, kReady));
-    pressStart();
-    const std::int64_t started = epochMs() + 1000;
-    // From the stand-in's log alone: a window that stops answering must not hold the wait up.
-    std::int64_t stallMs = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const auto& c : conversations())
-                for (const auto& e : c.events)
-                    if (e.name == "stall" && c.openedMs() >= started)
-                        stallMs = e.ms;
-            return stallMs != 0;
-        },
-        Ms(45000)))
-        << "no stall at the stand-in";
-    sleepFor(Ms(std::max<std::int64_t>(0, stallMs + 5600 - epochMs())));
-    const auto boxes = program().dialogBoxes();
-    EXPECT_TRUE(boxes.empty()) << describeDialogBoxes(boxes);
-    const std::int64_t closed = epochMs();
-    ::PostMessageA(main().form, WM_CLOSE, 0, 0);
-    std::int64_t hidden = 0;
-    waitUntil(
-        [&] {
-            if (visible(main().form))
-                return false;
-            hidden = epochMs();
-            return true;
-        },
-        Ms(30000), Ms(20));
-    const auto exitCode = waitForProgramExit(Ms(30000));
-    const std::int64_t ended = epochMs();
-    std::printf("closed %.1f s into a 25 s stall: the window went after %lld ms, the process ended after %lld ms\n",
-                (closed - stallMs) / 1000.0, static_cast<long long>(hidden - closed),
-                static_cast<long long>(ended - closed));
-    ASSERT_NE(hidden, 0) << "the main window still shows 30 s after WM_CLOSE";
-    EXPECT_LT(hidden - closed, kAnswersWithinMs) << "WM_CLOSE is taken while the request waits";
-    ASSERT_TRUE(exitCode.has_value()) << "nestwatch.exe still runs 30 s after its main window was closed";
-    EXPECT_EQ(*exitCode, 0u);
+    const Closed c = closeIntoTheStall(5600);
+    ASSERT_NE(c.stallMs, 0) << "no stall at the stand-in";
+    ASSERT_NE(c.hidden, 0) << "the main window still shows 30 s after WM_CLOSE";
+    EXPECT_LT(c.hidden - c.closed, kAnswersWithinMs) << "WM_CLOSE is taken while the request waits";
+    ASSERT_TRUE(c.exitCode.has_value()) << "nestwatch.exe still runs 30 s after its main window was closed";
+    EXPECT_EQ(*c.exitCode, 0u);
 }
 
 using EndsWhileStalled = FaultFixture;
@@ -215,5 +239,56 @@ TEST_F(EndsWhileStalled, TheNextCycleConnectsOnTimeAndTheSitterStaysActive)
     EXPECT_LE(period, 33000) << "cycle 2 comes 30 s after cycle 1";
     EXPECT_LT(silence, kAnswersWithinMs);
     watch().holds("the sitter to stay active", Ms(2000), is(kActive));
+    expectWholeAndClose();
+}
+
+namespace {
+
+using CloseThenResume = StallThenClose;
+
+} // namespace
+
+// The user closes the window 5 s into a 25 s stall of the request: the window goes at once, the
+// process ends within 2 s with exit code 0 (the conversation's end posted to the stalled game,
+// not waited for), and the game, once it runs again, hears of that end and serves the next
+// Nestwatch: it connects at its first probe and its sit cycle runs.
+TEST_F(CloseThenResume, TheProcessEndsAtOnceAndTheResumedGameServesTheNextNestwatch)
+{
+    const Closed c = closeIntoTheStall(5000);
+    ASSERT_NE(c.stallMs, 0) << "no stall at the stand-in";
+    ASSERT_NE(c.hidden, 0) << "the main window still shows 30 s after WM_CLOSE";
+    EXPECT_LT(c.hidden - c.closed, 500) << "the window goes at the close";
+    ASSERT_TRUE(c.exitCode.has_value()) << "nestwatch.exe still runs 30 s after its main window was closed";
+    EXPECT_EQ(*c.exitCode, 0u);
+    EXPECT_LT(c.ended - c.closed, 2000) << "the process ends without waiting for the stalled game";
+
+    // The game answers again 25 s into the stall and takes the end it was sent.
+    std::string stalledShape;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& conversation : conversations())
+                if (conversation.openedMs() == c.stalledOpened && conversation.over())
+                    stalledShape = conversation.shape();
+            return !stalledShape.empty();
+        },
+        Ms(std::max<std::int64_t>(0, c.stallMs + 35000 - epochMs()))))
+        << "the stalled conversation never ended at the stand-in";
+    EXPECT_EQ(stalledShape, "connect poke stall request disconnect");
+
+    const std::int64_t resumed = epochMs();
+    startProgram();
+    watch().untilState("the first probe of the next Nestwatch", Ms(15000), is(kReady), between(kStarting, kReady));
+    pressStart();
+    std::string cycle;
+    watch().until(
+        "a sit cycle of the next Nestwatch at the stand-in", Ms(75000),
+        [&] {
+            for (const auto& conversation : conversations())
+                if (conversation.over() && conversation.openedMs() >= resumed && conversation.events.size() > 2)
+                    cycle = conversation.shape();
+            return !cycle.empty();
+        },
+        is(kActive));
+    EXPECT_EQ(cycle, "connect poke request disconnect");
     expectWholeAndClose();
 }

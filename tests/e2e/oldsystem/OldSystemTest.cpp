@@ -34,10 +34,15 @@ using platform::Application;
 
 namespace {
 
-constexpr const char* kNewerCalls[] = {"GetDpiForWindow",        "GetThreadDpiAwarenessContext",
-                                       "GetAwarenessFromDpiAwarenessContext", "GetSystemMetricsForDpi",
-                                       "SetDefaultDllDirectories", "SetDllDirectoryA",
-                                       "NeedCurrentDirectoryForExePathA", "EnumThreadWindows"};
+// Every call the program looks up at run time: the newer ones, and EnumThreadWindows.
+constexpr const char* kLookedUpCalls[] = {"GetDpiForWindow",
+                                          "GetThreadDpiAwarenessContext",
+                                          "GetAwarenessFromDpiAwarenessContext",
+                                          "GetSystemMetricsForDpi",
+                                          "SetDefaultDllDirectories",
+                                          "SetDllDirectoryA",
+                                          "NeedCurrentDirectoryForExePathA",
+                                          "EnumThreadWindows"};
 
 int systemDpi()
 {
@@ -120,10 +125,10 @@ TEST_F(OldSystem, EveryNewerCallIsLookedUpAndOnlyWhatTheSystemHasIsFound)
 {
     const platform::win32::NewerCalls& calls = platform::win32::Newer();
     const auto& asked = oldsystem::AskedFor();
-    for (const char* name : kNewerCalls)
+    for (const char* name : kLookedUpCalls)
         EXPECT_NE(std::find(asked.begin(), asked.end(), name), asked.end()) << name << " was not looked up";
     for (const std::string& name : asked)
-        EXPECT_NE(std::find(std::begin(kNewerCalls), std::end(kNewerCalls), name), std::end(kNewerCalls))
+        EXPECT_NE(std::find(std::begin(kLookedUpCalls), std::end(kLookedUpCalls), name), std::end(kLookedUpCalls))
             << name << " is looked up but not one of the newer calls";
     EXPECT_EQ(calls.GetDpiForWindow, nullptr);
     EXPECT_EQ(calls.GetThreadDpiAwarenessContext, nullptr);

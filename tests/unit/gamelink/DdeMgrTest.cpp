@@ -62,6 +62,36 @@ TEST(DdeMgr, IsSetUpOnceBeforeAnyFormAndReleasedAfterEveryComponent)
     EXPECT_EQ(platform.dde.Problems(), "");
 }
 
+// A log-off during the exit: a library whose waits dispatch what other programs send (Windows'
+// modal loop may) hands the end-session notice over while the exit sequence waits in the
+// conversation's end for a busy game. Its handler ends the application, then the process: the
+// end under way is not begun again, and the teardown goes on with the objects it expects.
+TEST(DdeMgr, ALogOffHandledWhileTheExitWaitsDoesNotBeginTheEndAgain)
+{
+    TestPlatform platform;
+    auto* conv = new TDdeClientConvFix(Application);
+    ASSERT_TRUE(conv->SetLink("Vivarium", "Macro"));
+    platform.dde.pokeDelayMs = 5000; // the game is busy with the poke when the exit comes
+    ASSERT_TRUE(conv->PokeData("Macro", "inst"));
+    int notices = 0;
+    bool applicationKept = false;
+    platform.dde.onWait = [&](unsigned ms) {
+        platform.ws.AdvanceWithoutDispatch(ms);
+        if (notices++ > 0)
+            return;
+        const TApplication* before = Application;
+        platform.Exit(); // the end-session handler's end; the process's end follows it there
+        applicationKept = Application == before && before != nullptr;
+    };
+    platform.Exit();
+    EXPECT_EQ(notices, 1) << "the exit's close waited for the busy game";
+    EXPECT_TRUE(applicationKept);
+    EXPECT_EQ(Application, nullptr);
+    EXPECT_EQ(platform.dde.calls.disconnect, 1);
+    EXPECT_EQ(platform.dde.calls.uninitialize, 1);
+    EXPECT_EQ(platform.dde.Problems(), "");
+}
+
 TEST(DdeMgr, AComponentThatOutlivesTheManagerIsClosedBeforeTheInstanceGoes)
 {
     TestPlatform platform;

@@ -42,13 +42,16 @@ TEST_F(WaitThatDispatches, TheAboutBoxOpensInsideTheWaitAndTheReplyWaitsForItToC
 TEST_F(WaitThatDispatches, ClosingTheMainWindowEndsTheWaitAtOnce)
 {
     ws.At(cycle_ + 3000, [] { frmNestwatch->UserClose(); });
+    const int disconnects = platform.dde.calls.disconnect;
     TickOf(frmNestwatch->tmrNestwatch);
     EXPECT_FALSE(frmNestwatch->Visible());
-    // The wait ended at the close (3 s); ending the conversation then waited for the busy
-    // game's acknowledgement, as Wine's DdeDisconnect does, the window gone: 5 s here, and at
-    // most 10 s.
-    EXPECT_EQ(ws.Now(), cycle_ + 8000);
-    EXPECT_EQ(platform.dde.blockedMs, 5000u);
+    // The wait ended at the close (3 s), and so did the conversation, its end posted to the
+    // busy game: Wine's DdeDisconnect would have waited for its acknowledgement, 5 s here and up
+    // to 10 s.
+    EXPECT_EQ(ws.Now(), cycle_ + 3000);
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
+    EXPECT_EQ(platform.dde.calls.endWithoutWaiting, 1);
+    EXPECT_EQ(platform.dde.calls.disconnect, disconnects);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(platform.dde.calls.abandonTransaction, 1);
     EXPECT_EQ(platform.dde.PendingTransactions(), 0u);

@@ -74,8 +74,9 @@ TEST(Exit, HidesEveryWindowThenEachFormDestroysItsPartsNewestFirstWhileWhole)
 }
 
 // The program ends while a sit cycle's conversation waits to be ended when the stalled game
-// answers again: it is ended on the way out, before the DDE instance goes.
-TEST(Exit, EndsAConversationThatWaitsForTheStalledGameBeforeTheInstanceGoes)
+// answers again: it is ended on the way out, before the DDE instance goes, without waiting for
+// the game (Wine's DdeDisconnect would wait up to the 4 s left, taking no message).
+TEST(Exit, EndsAConversationThatWaitsForTheStalledGameWithoutWaitingBeforeTheInstanceGoes)
 {
     TestPlatform platform;
     platform.dde.replyDelayMs = 25000; // the game's thread stalls 25 s in the request
@@ -95,10 +96,10 @@ TEST(Exit, EndsAConversationThatWaitsForTheStalledGameBeforeTheInstanceGoes)
     EXPECT_EQ(EntryRoutine(), 0);
     ASSERT_TRUE(endingLate);
     platform.Exit();
-    EXPECT_EQ(platform.dde.calls.disconnect, disconnects + 1);
+    EXPECT_EQ(platform.dde.calls.disconnect, disconnects);
+    EXPECT_EQ(platform.dde.calls.endWithoutWaiting, 1);
     EXPECT_EQ(platform.dde.calls.uninitialize, 1);
-    // As Wine's DdeDisconnect does, the end waited for the stalled game: at most the 4 s left.
-    EXPECT_LE(platform.dde.blockedMs, 4000u);
+    EXPECT_EQ(platform.dde.blockedMs, 0u);
     EXPECT_EQ(platform.dde.Problems(), "");
 }
 
