@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,33 +54,47 @@ To As(From handle)
     return reinterpret_cast<To>(handle);
 }
 
+// The enumeration's list, and what failed while the system enumerated into it.
+struct WindowList {
+    std::vector<HWND> windows;
+    DeferredFailure failures;
+};
+
 // Of the system's calling convention (a lambda would be cdecl on i686).
 BOOL CALLBACK AddWindow(HWND hwnd, LPARAM list)
 {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-    return TRUE;
+    auto& into = *reinterpret_cast<WindowList*>(list);
+    return CalledBySystem(into.failures, FALSE, [&] {
+        into.windows.push_back(hwnd);
+        return TRUE;
+    });
 }
 
-// This thread's top-level windows; none where the system cannot say.
+// This thread's top-level windows; none where the system cannot say. A list that could not be
+// made whole is no list: its failure is raised once the enumeration is behind it.
 std::vector<HWND> ThreadWindows()
 {
-    std::vector<HWND> windows;
+    WindowList list;
     if (const auto enumerate = Newer().EnumThreadWindows)
-        enumerate(::GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
+        enumerate(::GetCurrentThreadId(), &AddWindow, reinterpret_cast<LPARAM>(&list));
+    list.failures.RaiseKept();
+    return std::move(list.windows);
 }
 
-using PingAnswer = std::function<void()>;
+// The answer to a ping, and where its failure is kept for the loop.
+struct PingAnswer {
+    DeferredFailure& failures;
+    std::function<void()> answered;
+};
 
 // The system calls it on our thread once the partner has taken the message.
 VOID CALLBACK PingAnswered(HWND, UINT, ULONG_PTR data, LRESULT)
 {
-    const std::unique_ptr<PingAnswer> answered(reinterpret_cast<PingAnswer*>(data));
-    try {
-        (*answered)();
-    } catch (...) {
-        // nothing may unwind into the system's message retrieval
-    }
+    const std::unique_ptr<PingAnswer> answer(reinterpret_cast<PingAnswer*>(data));
+    CalledBySystem(answer->failures, 0, [&] {
+        answer->answered();
+        return 0;
+    });
 }
 
 } // namespace
@@ -276,7 +291,7 @@ bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
     info.cb = sizeof info;
     if (!DdeQueryConvInfo(As<HCONV>(conv), QID_SYNC, &info) || !info.hwndPartner)
         return false;
-    auto call = std::make_unique<PingAnswer>(std::move(answered));
+    auto call = std::make_unique<PingAnswer>(PingAnswer{failures_, std::move(answered)});
     if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &PingAnswered, reinterpret_cast<ULONG_PTR>(call.get())))
         return false;
     call.release(); // PingAnswered's now

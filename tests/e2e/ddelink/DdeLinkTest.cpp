@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ int ThreadWindowCount()
     return count;
 }
 
+// The component with its conversation's handle in view, for the seam's own calls.
+class LinkedConv : public TDdeClientConvFix {
+public:
+    using TDdeClientConvFix::TDdeClientConvFix;
+    using TDdeClientConvFix::Conv;
+};
+
 } // namespace
 
 // The application object exists only for the DDE manager; the test dispatches the thread's
@@ -67,7 +75,7 @@ protected:
     {
         platform::Application = new platform::TApplication(ws, platform::kSwShowNormal);
         new platform::TDdeMgr(platform::Application, ddeml);
-        conv = new TDdeClientConvFix(platform::Application);
+        conv = new LinkedConv(platform::Application);
         conv->SetOnOpen([this](platform::TObject*) { events.push_back(conv->Connected() ? "open" : "open?"); });
         conv->SetOnClose([this](platform::TObject*) { events.push_back("close"); });
     }
@@ -84,7 +92,7 @@ protected:
     platform::win32::DeferredFailure ddeFailures; // the handlers the callback runs are guarded
     platform::win32::Win32Ddeml ddeml{ddeFailures};
     std::optional<StandIn> standIn;
-    TDdeClientConvFix* conv = nullptr;
+    LinkedConv* conv = nullptr;
     std::vector<std::string> events;
 };
 
@@ -200,4 +208,25 @@ TEST_F(DdeLink, ARequestNeverAnsweredGivesNullAfterItsTimeOut)
     conv->CloseLink();
     ASSERT_TRUE(standIn->WaitFor("disconnect", 5000));
     EXPECT_EQ(standIn->EventNames(), (std::vector<std::string>{"connect", "poke", "request", "disconnect"}));
+}
+
+TEST_F(DdeLink, WhatThePingAnswerRaisesIsKeptForTheLoop)
+{
+    // The answer runs inside the system's message retrieval, where nothing may unwind; what it
+    // raises waits for the loop, as a window procedure's does.
+    Start("");
+    ASSERT_TRUE(Link());
+    bool answered = false;
+    ASSERT_TRUE(ddeml.PingPartner(conv->Conv(), [&] {
+        answered = true;
+        throw std::runtime_error("the answer's handler failed");
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return answered; }, 5000));
+    try {
+        ddeFailures.RaiseKept();
+        ADD_FAILURE() << "the answer's failure was not kept";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the answer's handler failed");
+    }
+    conv->CloseLink();
 }
