@@ -5,11 +5,11 @@
 // of the C or C++ runtime.
 #include "platform/win32/ConditionalMoveTraps.h"
 
-extern "C" int WinMainCRTStartup(); // the runtime's entry for a windowed program: it never returns
+extern "C" int WinMainCRTStartup() noexcept; // the runtime's entry for a windowed program: it never returns
 
 extern "C" int NestwatchEntry()
 {
     platform::win32::InstallConditionalMoveTraps();
-    const platform::win32::OwnExceptionFrame frame;
+    [[maybe_unused]] const platform::win32::OwnExceptionFrame frame;
     return WinMainCRTStartup();
 }

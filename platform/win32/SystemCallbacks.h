@@ -36,7 +36,7 @@ private:
 template <class Result, class Body>
 Result CalledBySystem(DeferredFailure& failures, Result onFailure, Body&& body) noexcept
 {
-    const OwnExceptionFrame frame;
+    [[maybe_unused]] const OwnExceptionFrame frame; // a no-op type on x86_64
     try {
         return std::forward<Body>(body)();
     } catch (...) {

@@ -1,6 +1,6 @@
 #include "TrapCounts.h"
 
-#include <tlhelp32.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,31 +28,22 @@ T readAt(HANDLE process, std::uintptr_t address)
     return value;
 }
 
-// Where the process's exe is loaded: the first module of a snapshot (its 32-bit modules too,
-// where the process is one of them).
-std::uintptr_t exeBase(DWORD pid)
+// Where the process's exe is loaded: its first module, of its 32-bit ones where it is a 32-bit
+// process (Wine's module snapshot of a 32-bit process fails for a 64-bit caller).
+std::uintptr_t exeBase(HANDLE process)
 {
-    for (int attempt = 0;; ++attempt) {
-        UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
-        if (!snapshot) {
-            // The snapshot may fail while the process's modules change (ERROR_BAD_LENGTH).
-            if (::GetLastError() == ERROR_BAD_LENGTH && attempt < 10)
-                continue;
-            throw DriverError(lastErrorText("CreateToolhelp32Snapshot"));
-        }
-        MODULEENTRY32 module{};
-        module.dwSize = sizeof module;
-        if (!::Module32First(snapshot.get(), &module))
-            throw DriverError(lastErrorText("Module32First"));
-        return reinterpret_cast<std::uintptr_t>(module.modBaseAddr);
-    }
+    HMODULE modules[64];
+    DWORD needed = 0;
+    if (!::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL) || needed == 0)
+        throw DriverError(lastErrorText("EnumProcessModulesEx"));
+    return reinterpret_cast<std::uintptr_t>(modules[0]);
 }
 
 } // namespace
 
-TrapTableReader::TrapTableReader(HANDLE process, DWORD pid) : process_(process)
+TrapTableReader::TrapTableReader(HANDLE process) : process_(process)
 {
-    const std::uintptr_t base = exeBase(pid);
+    const std::uintptr_t base = exeBase(process);
     const auto dos = readAt<IMAGE_DOS_HEADER>(process, base);
     const std::uintptr_t nt = base + static_cast<std::uintptr_t>(dos.e_lfanew);
     const auto file = readAt<IMAGE_FILE_HEADER>(process, nt + 4);

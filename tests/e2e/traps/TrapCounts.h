@@ -20,7 +20,7 @@ struct TrapCounts {
 class TrapTableReader {
 public:
     // The process's exe and its table; throws DriverError where it has none.
-    TrapTableReader(HANDLE process, DWORD pid);
+    explicit TrapTableReader(HANDLE process);
     TrapCounts read() const;
     std::uint32_t sites() const { return sites_; }
 

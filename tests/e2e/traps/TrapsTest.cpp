@@ -42,7 +42,7 @@ protected:
     void startReading()
     {
         process_ = openForReading(program().pid());
-        reader_ = std::make_unique<TrapTableReader>(process_.get(), program().pid());
+        reader_ = std::make_unique<TrapTableReader>(process_.get());
         std::printf("trap-made exe: %u sites\n", reader_->sites());
     }
 
