@@ -26,10 +26,25 @@ function(nestwatch_target target)
     endif()
 endfunction()
 
-# A small release program: optimised for size, unused sections dropped, stripped.
+# The parts of the C++ runtime that the i686 exe takes into itself, compiled for the Pentium:
+# the runtime's own are built for the Pentium Pro (scripts/cpu-sites.txt names what remains).
+# Only there: the other builds run on CPUs that have all the runtime needs, and test programs
+# that count or fail allocations replace operator new themselves.
+set(NESTWATCH_PENTIUM_RUNTIME
+    ${PROJECT_SOURCE_DIR}/platform/win32/RuntimeStrings.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/RuntimeCowStrings.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/GlobalNew.cpp)
+
+# A small release program: optimised for size, unused sections dropped, stripped; the linker
+# writes a map beside it (TARGET.map), which scripts/check-cpu reads; the exe's bytes are the
+# same without it.
 function(nestwatch_release_exe target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
-    target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>)
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>
+                        -Wl,-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map)
+    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+        target_sources(${target} PRIVATE ${NESTWATCH_PENTIUM_RUNTIME})
+    endif()
 endfunction()
 
 function(nestwatch_library target)
