@@ -8,6 +8,12 @@ if(WIN32)
     add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
     add_link_options(-Wl,--no-insert-timestamp)
 endif()
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The i686 build's code for the Pentium (no cmov, which a Pentium, Pentium MMX, K6 or 6x86
+    # lacks), scheduled as for any other CPU; every target of it, tests included. A target's
+    # own options come after these, so a library that asks for less (-march=i486) has its way.
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-march=i586;-mtune=generic>")
+endif()
 set(NESTWATCH_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NESTWATCH_WERROR)
     list(APPEND NESTWATCH_WARNINGS -Werror)

@@ -14,9 +14,4 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Every target's code for the Pentium (no cmov, which a Pentium, Pentium MMX, K6 or 6x86 lacks),
-# scheduled as for any other CPU: the init flags come before each target's own, so a library
-# that asks for less (platform_cpu: -march=i486) has its way.
-set(CMAKE_C_FLAGS_INIT "-march=i586 -mtune=generic")
-set(CMAKE_CXX_FLAGS_INIT "-march=i586 -mtune=generic")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
