@@ -185,6 +185,14 @@ LONG WINAPI TopLevelFilter(EXCEPTION_POINTERS* info)
     return state.previousFilter ? state.previousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
 }
 
+void Activate()
+{
+    if (traps::active)
+        return;
+    state.previousFilter = ::SetUnhandledExceptionFilter(&TopLevelFilter);
+    traps::active = true;
+}
+
 } // namespace
 
 int __cdecl OwnExceptionFrame::Handler(void* exception, void*, void* context, void*)
@@ -200,10 +208,14 @@ int __cdecl OwnExceptionFrame::Handler(void* exception, void*, void* context, vo
 void InstallConditionalMoveTraps()
 {
     state.table = FindTrapTable(&__ImageBase);
-    if (!state.table && CpuHasConditionalMoves())
-        return;
-    state.previousFilter = ::SetUnhandledExceptionFilter(&TopLevelFilter);
-    traps::active = true;
+    if (state.table || !CpuHasConditionalMoves())
+        Activate();
+}
+
+void InstallConditionalMoveTraps(TrapTableHeader& table)
+{
+    state.table = &table;
+    Activate();
 }
 
 #else

@@ -18,6 +18,13 @@ namespace platform::win32 {
 // does nothing more than ask the CPU: no filter, and the frames below push nothing.
 void InstallConditionalMoveTraps();
 
+#if defined(__i386__)
+struct TrapTableHeader;
+// The same, active whatever the CPU, with this table in place of the image's: for a program of
+// tests that makes traps of its own code (the table's addresses are in the calling image).
+void InstallConditionalMoveTraps(TrapTableHeader& table);
+#endif
+
 namespace traps {
 extern bool active; // set once by InstallConditionalMoveTraps
 } // namespace traps

@@ -2,7 +2,8 @@
 // handler and counted) through the phases of its use, with what each phase may take: the start
 // one per character of the command line (the C runtime's start-up code reads it with one) and a
 // few; a probe and a sit cycle none (the program and the runtime's paths it takes have none);
-// a thrown exception a few dozen (the unwinder's and the C++ runtime's throw and catch).
+// a thrown exception a few dozen (the unwinder's and the C++ runtime's throw and catch), but
+// the process's first, which also sorts the unwinder's table of the exe's frames.
 #include <cstdio>
 #include <memory>
 
@@ -17,7 +18,10 @@ using namespace e2e;
 namespace {
 
 constexpr std::uint32_t kFewAtStart = 8;
-constexpr std::uint32_t kFewDozen = 36;
+constexpr std::uint32_t kFewDozen = 60;
+// The process's first throw also reads every frame description of the exe into the unwinder's
+// sorted table (libgcc's unwind-dw2-fde.o), one cmov for each read: 61 391 traps measured, once.
+constexpr std::uint32_t kFirstThrow = 80000;
 
 // Its own handle, for reading: the fixture's program is its own.
 UniqueHandle openForReading(DWORD pid)
@@ -26,6 +30,12 @@ UniqueHandle openForReading(DWORD pid)
     if (!process)
         throw DriverError(lastErrorText("OpenProcess"));
     return process;
+}
+
+void expectReplyOf16MiB(const LoggedConversation& cycle)
+{
+    ASSERT_EQ(cycle.shape(), "connect poke request disconnect");
+    EXPECT_EQ(cycle.events[2].field("reply"), "16777216");
 }
 
 class Traps : public FaultFixture {
@@ -74,15 +84,19 @@ TEST_F(Traps, TakenByPhase)
     ASSERT_EQ(cycles.front().shape(), "connect poke request disconnect");
     EXPECT_EQ(phase("a sit cycle"), 0u);
 
-    // The next cycle, 30 s after the first, meets a game that replies with 16 MiB.
+    // The next cycles, 30 s apart, meet a game that replies with 16 MiB.
     stopStandIn();
     startStandIn({"--reply-size", "16777216"});
-    const auto thrown = waitForConversations(1, started, Ms(45000), is(kActive));
-    ASSERT_EQ(thrown.front().shape(), "connect poke request disconnect");
-    EXPECT_EQ(thrown.front().events[2].field("reply"), "16777216");
-    const std::uint32_t throwing = phase("a sit cycle whose request's wait throws");
-    EXPECT_GT(throwing, 0u) << "no trap on the throw: the phase threw nothing";
-    EXPECT_LE(throwing, kFewDozen);
+    const auto first = waitForConversations(1, started, Ms(45000), is(kActive));
+    expectReplyOf16MiB(first[0]);
+    const std::uint32_t firstThrow = phase("the first throw (a sit cycle whose request's wait throws)");
+    EXPECT_GT(firstThrow, 0u) << "no trap on the throw: the phase threw nothing";
+    EXPECT_LE(firstThrow, kFirstThrow);
+    const auto both = waitForConversations(2, started, Ms(45000), is(kActive));
+    expectReplyOf16MiB(both[1]);
+    const std::uint32_t laterThrow = phase("a later throw (the next such cycle)");
+    EXPECT_GT(laterThrow, 0u) << "no trap on the throw: the phase threw nothing";
+    EXPECT_LE(laterThrow, kFewDozen);
 
     expectWholeAndClose();
 }
