@@ -2,8 +2,8 @@
 // handler and counted) through the phases of its use, with what each phase may take: the start
 // one per character of the command line (the C runtime's start-up code reads it with one) and a
 // few; a probe and a sit cycle none (the program and the runtime's paths it takes have none);
-// a thrown exception a few dozen (the unwinder's and the C++ runtime's throw and catch), but
-// the process's first, which also sorts the unwinder's table of the exe's frames.
+// a thrown exception about two hundred, most of them the unwinder's search of its table, and
+// the process's first throw tens of thousands more, which also sorts that table.
 #include <cstdio>
 #include <memory>
 
@@ -18,9 +18,11 @@ using namespace e2e;
 namespace {
 
 constexpr std::uint32_t kFewAtStart = 8;
-constexpr std::uint32_t kFewDozen = 60;
-// The process's first throw also reads every frame description of the exe into the unwinder's
-// sorted table (libgcc's unwind-dw2-fde.o), one cmov for each read: 61 391 traps measured, once.
+// A throw: the unwinder's search of its sorted table of the exe's frame descriptions reads
+// each one it looks at with a cmov (libgcc's unwind-dw2-fde.o: 157 of the 202 measured), the
+// rest, the unwinding and the C++ runtime's throw and catch, take a few dozen. The process's
+// first throw also reads every description into that table: 61 391 measured, once.
+constexpr std::uint32_t kThrow = 250;
 constexpr std::uint32_t kFirstThrow = 80000;
 
 // Its own handle, for reading: the fixture's program is its own.
@@ -96,7 +98,7 @@ TEST_F(Traps, TakenByPhase)
     expectReplyOf16MiB(both[1]);
     const std::uint32_t laterThrow = phase("a later throw (the next such cycle)");
     EXPECT_GT(laterThrow, 0u) << "no trap on the throw: the phase threw nothing";
-    EXPECT_LE(laterThrow, kFewDozen);
+    EXPECT_LE(laterThrow, kThrow);
 
     expectWholeAndClose();
 }
