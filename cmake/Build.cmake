@@ -8,6 +8,12 @@ if(WIN32)
     add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${PROJECT_BINARY_DIR}=build>")
     add_link_options(-Wl,--no-insert-timestamp)
 endif()
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The i686 build's code for the Pentium (no cmov, which a Pentium, Pentium MMX, K6 or 6x86
+    # lacks), scheduled as for any other CPU; every target of it, tests included. A target's
+    # own options come after these, so a library that asks for less (-march=i486) has its way.
+    add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-march=i586;-mtune=generic>")
+endif()
 set(NESTWATCH_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
 if(NESTWATCH_WERROR)
     list(APPEND NESTWATCH_WARNINGS -Werror)
@@ -26,10 +32,25 @@ function(nestwatch_target target)
     endif()
 endfunction()
 
-# A small release program: optimised for size, unused sections dropped, stripped.
+# The parts of the C++ runtime that the i686 exe takes into itself, compiled for the Pentium:
+# the runtime's own are built for the Pentium Pro (scripts/cpu-sites.txt names what remains).
+# Only there: the other builds run on CPUs that have all the runtime needs, and test programs
+# that count or fail allocations replace operator new themselves.
+set(NESTWATCH_PENTIUM_RUNTIME
+    ${PROJECT_SOURCE_DIR}/platform/win32/RuntimeStrings.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/RuntimeCowStrings.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/GlobalNew.cpp)
+
+# A small release program: optimised for size, unused sections dropped, stripped; the linker
+# writes a map beside it (TARGET.map), which scripts/check-cpu reads; the exe's bytes are the
+# same without it.
 function(nestwatch_release_exe target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Os -ffunction-sections -fdata-sections>)
-    target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>)
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s -Wl,--gc-sections>
+                        -Wl,-Map=$<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.map)
+    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+        target_sources(${target} PRIVATE ${NESTWATCH_PENTIUM_RUNTIME})
+    endif()
 endfunction()
 
 function(nestwatch_library target)

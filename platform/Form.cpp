@@ -148,12 +148,29 @@ int TForm::ShowModal()
     return modalResult_;
 }
 
+TForm::Binding& TForm::BindingNamed(const std::string& name)
+{
+    for (auto& binding : bindings_)
+        if (binding.name == name)
+            return binding;
+    return bindings_.emplace_back(Binding{name, {}, {}});
+}
+
+TNotifyEvent& TForm::HandlerNamed(const std::string& name)
+{
+    for (auto& entry : handlers_)
+        if (entry.name == name)
+            return entry.handler;
+    return handlers_.emplace_back(NamedHandler{name, {}}).handler;
+}
+
 TNotifyEvent TForm::FindHandler(const LayoutValue& name) const
 {
-    auto it = handlers_.find(name.AsName());
-    if (it == handlers_.end())
-        throw ELayoutError("Layout line " + DecimalText(name.line) + ": no handler \"" + name.text + "\"");
-    return it->second;
+    const std::string& wanted = name.AsName();
+    for (const auto& entry : handlers_)
+        if (entry.name == wanted)
+            return entry.handler;
+    throw ELayoutError("Layout line " + DecimalText(name.line) + ": no handler \"" + name.text + "\"");
 }
 
 void TForm::ReadProperty(const LayoutProperty& p, const HandlerResolver& handlers)
@@ -241,15 +258,17 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
 
     for (size_t i = 1; i < sections.size(); ++i) {
         const LayoutSection& section = sections[i];
-        auto it = bindings_.find(section.name);
+        auto it = std::find_if(bindings_.begin(), bindings_.end(),
+                               [&](const Binding& binding) { return binding.name == section.name; });
         if (it == bindings_.end())
             throw ELayoutError("Layout " + formName + ", line " + DecimalText(section.line) +
                                ": the form has no member \"" + section.name + "\"");
-        if (it->second.className != section.className)
+        if (it->className != section.className)
             throw ELayoutError("Layout " + formName + ", line " + DecimalText(section.line) + ": \"" +
-                               section.name + "\" is a " + it->second.className + ", not a " + section.className);
-        TComponent* component = it->second.create();
-        it->second.create = nullptr; // each member once
+                               section.name + "\" is a " + it->className + ", not a " + section.className);
+        const auto create = std::move(it->create);
+        it->create = nullptr; // each member once
+        TComponent* component = create();
         component->SetName(section.name);
         if (auto* control = dynamic_cast<TControl*>(component))
             controls_.push_back(control);
@@ -257,9 +276,9 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
             component->ReadProperty(p, handlers);
         component->Loaded();
     }
-    for (const auto& [name, binding] : bindings_)
+    for (const auto& binding : bindings_)
         if (binding.create)
-            throw ELayoutError("Layout " + formName + " lacks the member \"" + name + "\"");
+            throw ELayoutError("Layout " + formName + " lacks the member \"" + binding.name + "\"");
 
     designTextHeight_ = textHeight_;
     designClientWidth_ = clientWidth_;

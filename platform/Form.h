@@ -1,6 +1,5 @@
 #pragma once
 // A top-level window described by a stored layout.
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,17 +93,19 @@ protected:
     void Bind(const std::string& name, C*& field)
     {
         field = nullptr;
-        bindings_[name] = {C::kClassName, [this, &field] {
-                               field = new C(this);
-                               return static_cast<TComponent*>(field);
-                           }};
+        Binding& binding = BindingNamed(name);
+        binding.className = C::kClassName;
+        binding.create = [this, &field] {
+            field = new C(this);
+            return static_cast<TComponent*>(field);
+        };
     }
     // A handler that the layout's settings name.
     template <class F>
     void BindHandler(const std::string& name, void (F::*method)(TObject*))
     {
         F* self = static_cast<F*>(this);
-        handlers_[name] = [self, method](TObject* sender) { (self->*method)(sender); };
+        HandlerNamed(name) = [self, method](TObject* sender) { (self->*method)(sender); };
     }
     // Reads the stored layout: the form's settings, then its components in their stored
     // order; creates the windows; runs OnCreate. Throws ELayoutError when it cannot.
@@ -112,14 +113,24 @@ protected:
 
 private:
     struct Binding {
+        std::string name;
         std::string className;
         std::function<TComponent*()> create;
     };
+    struct NamedHandler {
+        std::string name;
+        TNotifyEvent handler;
+    };
+    // The entry of that name, made empty at the end if there is none.
+    Binding& BindingNamed(const std::string& name);
+    TNotifyEvent& HandlerNamed(const std::string& name);
     TNotifyEvent FindHandler(const LayoutValue& name) const;
     void CenterOnScreen();
 
-    std::map<std::string, Binding> bindings_;
-    std::map<std::string, TNotifyEvent> handlers_;
+    // A form has a few dozen members and handlers at most: lists in the order bound, searched
+    // in turn (a tree's code would be the C++ runtime's, built for the Pentium Pro).
+    std::vector<Binding> bindings_;
+    std::vector<NamedHandler> handlers_;
     std::vector<TControl*> controls_;
 
     std::string caption_;

@@ -163,8 +163,9 @@ const Fonts::Choice& Fonts::Choose(const TFont& font, const FontDesign& design) 
     const bool bold = font.Bold;
     const int charset = font.Charset;
     const Key key{name, charHeight, bold, charset, design.charHeight, design.num, design.den};
-    if (auto it = chosen_.find(key); it != chosen_.end())
-        return it->second;
+    for (const auto& [chosenKey, made] : chosen_)
+        if (chosenKey == key)
+            return made;
 
     // The widths meant: the named face's at the design height, at the layout's scale.
     UniqueFont atDesign = MakeFace(name, design.charHeight, bold, charset);
@@ -205,7 +206,7 @@ const Fonts::Choice& Fonts::Choose(const TFont& font, const FontDesign& design) 
     choice.doubleStruck = pick.doubleStruck;
     choice.textHeight = m.textHeight;
     choice.namedCharHeight = namedCharHeight;
-    return chosen_.emplace(key, choice).first->second;
+    return chosen_.emplace_back(key, choice).second;
 }
 
 UniqueFont Fonts::Make(const TFont& font, const FontDesign& design) const

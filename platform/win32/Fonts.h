@@ -3,10 +3,11 @@
 // and weight asked for, else the stand-in that does and draws nearest the widths the named
 // face has for the layout's texts (condensed where it draws wider), else the named face drawn
 // bold by hand; all judged by the made fonts themselves.
-#include <map>
+#include <deque>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "platform/Graphics.h"
 #include "platform/win32/Handles.h"
@@ -62,7 +63,10 @@ private:
     using Key = std::tuple<std::string, int, bool, int, int, int, int>;
     const Choice& Choose(const TFont& font, const FontDesign& design) const;
 
-    mutable std::map<Key, Choice> chosen_;
+    // The few fonts of the layouts, searched in turn (a tree's code would be the C++ runtime's,
+    // built for the Pentium Pro); a deque, as Choose hands out references that must outlive
+    // later entries.
+    mutable std::deque<std::pair<Key, Choice>> chosen_;
 };
 
 } // namespace platform::win32

@@ -2,10 +2,14 @@
 // The program's code that the system calls: window procedures and the DDE library's callback.
 // An exception that unwound through the system's frames would end the process, so each runs
 // its body through CalledBySystem, which keeps the failure for the loop that dispatched the
-// call; the loop raises it again once the system's frames are behind it.
+// call; the loop raises it again once the system's frames are behind it. Each body runs inside
+// an exception frame of the program's own: a system may drop an exception raised in its
+// callbacks before a filter sees it, and the conditional moves performed on a CPU that lacks
+// them (ConditionalMoveTraps.h) must see theirs there first.
 #include <exception>
 #include <utility>
 
+#include "platform/win32/ConditionalMoveTraps.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::win32 {
@@ -32,6 +36,7 @@ private:
 template <class Result, class Body>
 Result CalledBySystem(DeferredFailure& failures, Result onFailure, Body&& body) noexcept
 {
+    [[maybe_unused]] const OwnExceptionFrame frame; // a no-op type on x86_64
     try {
         return std::forward<Body>(body)();
     } catch (...) {

@@ -168,19 +168,27 @@ TimerId Win32WindowSystem::StartTimer(unsigned intervalMs, std::function<void()>
     if (!::SetTimer(appWindow_.Get(), id, intervalMs, nullptr))
         return 0;
     ++nextTimer_; // never reused, so a stale WM_TIMER cannot reach a newer timer
-    timers_.emplace(id, std::move(onTick));
+    timers_.emplace_back(id, std::move(onTick));
     return id;
 }
 
 void Win32WindowSystem::StopTimer(TimerId id)
 {
-    if (timers_.erase(id))
-        ::KillTimer(appWindow_.Get(), id);
+    const auto it = FindTimer(id);
+    if (it == timers_.end())
+        return;
+    timers_.erase(it);
+    ::KillTimer(appWindow_.Get(), id);
+}
+
+Win32WindowSystem::Timers::iterator Win32WindowSystem::FindTimer(TimerId id)
+{
+    return std::find_if(timers_.begin(), timers_.end(), [id](const auto& timer) { return timer.first == id; });
 }
 
 void Win32WindowSystem::Tick(TimerId id)
 {
-    auto it = timers_.find(id);
+    auto it = FindTimer(id);
     if (it == timers_.end())
         return; // queued before its timer stopped
     std::function<void()> tick = it->second; // the tick may stop or restart its timer

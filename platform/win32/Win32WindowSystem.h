@@ -4,9 +4,9 @@
 // Everything is called on the thread that made it.
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/WindowSystem.h"
@@ -73,6 +73,8 @@ private:
     UniqueWindow MakeApplicationWindow();
     bool PreTranslate(const MSG& msg);
     FormWindow* FormHolding(HWND hwnd) const;
+    using Timers = std::vector<std::pair<TimerId, std::function<void()>>>;
+    Timers::iterator FindTimer(TimerId id);
     void Tick(TimerId id);
     void RunPosted();
     void Restore();
@@ -84,7 +86,9 @@ private:
     UniqueWindow appWindow_;
     UniqueWindow entryWindow_; // the task-bar entry of a program started minimised
     std::deque<std::function<void()>> posted_;
-    std::map<TimerId, std::function<void()>> timers_;
+    // The few running timers, searched in turn (a tree's code would be the C++ runtime's, built
+    // for the Pentium Pro, at every start and stop).
+    Timers timers_;
     TimerId nextTimer_ = 1;
     std::function<void()> onRestore_;
     std::function<void()> onEndSession_;

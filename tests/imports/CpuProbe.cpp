@@ -1,11 +1,8 @@
 // A program whose code needs SSE: its floating-point arithmetic is compiled for the Pentium
 // III's registers.
-#include <cstdio>
-
 int main(int argc, char**)
 {
     volatile float x = static_cast<float>(argc);
     const float y = x * 1.5f + 0.25f;
-    std::printf("%f\n", static_cast<double>(y));
     return y > 2.0f ? 1 : 0;
 }

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# refuses.sh CHECK PROBE.exe PATTERN...: scripts/CHECK must refuse the probe, and say each of
-# the things the patterns (grep -E) describe.
+# refuses.sh CHECK PROBE.exe [FILE...] -- PATTERN...: scripts/CHECK, given the probe (and the
+# files after it), must refuse the probe, and say each of the things the patterns (grep -E)
+# describe.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 check="$1" probe="$2"
 shift 2
-out="$(bash "$root/scripts/$check" "$probe" 2>&1)"
+args=("$probe")
+while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+[ "${1:-}" = -- ] || { echo "usage: refuses.sh CHECK PROBE [FILE...] -- PATTERN..."; exit 2; }
+shift
+out="$(bash "$root/scripts/$check" "${args[@]}" 2>&1)"
 status=$?
 echo "$out"
 [ $status -ne 0 ] || { echo "FAILED: $check passed ${probe##*/}"; exit 1; }
