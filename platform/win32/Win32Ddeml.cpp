@@ -126,7 +126,7 @@ Win32Ddeml::~Win32Ddeml()
 void Win32Ddeml::Answered(uintptr_t number)
 {
     CalledBySystem(failures_, 0, [&] {
-        const auto ping = pings_.find(number);
+        const auto ping = std::find_if(pings_.begin(), pings_.end(), [&](const auto& p) { return p.first == number; });
         if (ping == pings_.end())
             return 0; // its record went with the instance
         const std::function<void()> answered = std::move(ping->second);
@@ -334,9 +334,9 @@ bool Win32Ddeml::PingPartner(dde::HConv conv, std::function<void()> answered)
     // The system's callback carries the ping's number: an answer that comes after its record
     // went (with the instance) finds nothing.
     const uintptr_t number = nextPing_++;
-    pings_.emplace(number, std::move(answered));
+    pings_.emplace_back(number, std::move(answered));
     if (!::SendMessageCallbackA(info.hwndPartner, WM_NULL, 0, 0, &Win32DdemlCallback::PingAnswered, number)) {
-        pings_.erase(number);
+        pings_.pop_back();
         return false;
     }
     return true;

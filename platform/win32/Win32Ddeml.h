@@ -2,7 +2,7 @@
 // The DDEML seam on the system's DDE Management Library (USER32) and WinExec (KERNEL32).
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/Ddeml.h"
@@ -53,8 +53,9 @@ private:
     std::vector<void*> lingering_;
     // A conversation's end was posted, the rest of it left to the process's end.
     bool leftToProcessEnd_ = false;
-    // The pings sent and not answered yet, by number.
-    std::map<uintptr_t, std::function<void()>> pings_;
+    // The pings sent and not answered yet, by number: a list, not a tree, as the runtime's tree
+    // code needs a P6 CPU and there is at most one ping a probe.
+    std::vector<std::pair<uintptr_t, std::function<void()>>> pings_;
     uintptr_t nextPing_ = 1;
 };
 
