@@ -56,13 +56,16 @@ protected:
     {
         process_ = openForReading(program().pid());
         reader_ = std::make_unique<TrapTableReader>(process_.get());
-        std::printf("trap-made exe: %u sites\n", reader_->sites());
+        rewritten_ = reader_->read().rewritten;
+        std::printf("trap-made exe: %u sites, %u of them rewritten at the start\n", reader_->sites(), rewritten_);
     }
+    unsigned rewritten() const { return rewritten_; }
 
 private:
     UniqueHandle process_;
     std::unique_ptr<TrapTableReader> reader_;
     TrapCounts last_;
+    unsigned rewritten_ = 0;
 };
 
 } // namespace
@@ -75,6 +78,8 @@ TEST_F(Traps, TakenByPhase)
     startProgram();
     startReading();
     const std::size_t commandLine = quoteArgument(joinPath(program().folder(), "nestwatch.exe")).size();
+    // The unwinder's reading of a frame description, both of libgcc's copies of it.
+    EXPECT_EQ(rewritten(), 2u) << "the unwinder's hot sites are not rewritten: every throw traps on them";
     const std::uint32_t start = phase("the start, to the main window");
     EXPECT_LE(start, commandLine + kFewAtStart) << "the command line has " << commandLine << " characters";
 
