@@ -15,8 +15,11 @@
 #include "platform/win32/HotConditionalMoves.h"
 #include "platform/win32/Win32.h"
 
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 using platform::win32::CodeRegion;
 using platform::win32::HotSitesOutcome;
+using platform::win32::ImageCode;
 using platform::win32::RewriteHotConditionalMoves;
 using platform::win32::TrapSite;
 using platform::win32::TrapTableHeader;
@@ -214,6 +217,22 @@ TEST(HotConditionalMoves, OnlyAsManyCopiesAsTheRuntimeHasAreRewritten)
             EXPECT_EQ(std::memcmp(before, copies.at(0), sizeof before), 0) << "a site rewritten that was not to be";
         }
     }
+}
+
+// This program links the same runtime as the exe: its code, as ImageCode finds it, holds the
+// site as many times as the table says. Rewritten in a copy, which nothing runs.
+TEST(HotConditionalMoves, TheRuntimeAsLinkedHoldsTheSitesTheTableExpects)
+{
+    const CodeRegion code = ImageCode(&__ImageBase);
+    const auto* const own = reinterpret_cast<const std::uint8_t*>(&HotSiteRun);
+    ASSERT_TRUE(code.begin <= own && own < code.begin + code.size) << "the program's own code outside its .text";
+    void* const copy = ::VirtualAlloc(nullptr, code.size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(copy, nullptr);
+    std::memcpy(copy, code.begin, code.size);
+    const HotSitesOutcome outcome = RewriteHotConditionalMoves({static_cast<std::uint8_t*>(copy), code.size}, nullptr, 0);
+    ::VirtualFree(copy, 0, MEM_RELEASE);
+    EXPECT_EQ(outcome.rewritten, kCopies) << "libgcc's unwinder no longer has the bytes the table knows";
+    EXPECT_EQ(outcome.notFound + outcome.ambiguous + outcome.refused, 0u);
 }
 
 #endif
