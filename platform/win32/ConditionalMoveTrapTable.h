@@ -21,7 +21,8 @@ struct TrapTableHeader {
 struct TrapSite {
     std::uint32_t rva;         // the instruction's place in the image
     std::uint8_t original[2];  // its bytes that the trap replaced
-    std::uint8_t unused[2];
+    std::uint8_t rewritten;    // 0; 1 once the program rewrote the site so that it no longer traps (HotConditionalMoves.h)
+    std::uint8_t unused;
     std::uint32_t taken;       // the program's count at this site
 };
 

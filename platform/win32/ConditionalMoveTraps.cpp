@@ -8,6 +8,7 @@
 #include "platform/cpu/ConditionalMove.h"
 #include "platform/win32/ConditionalMoveTrapTable.h"
 #include "platform/win32/CpuFeatures.h"
+#include "platform/win32/HotConditionalMoves.h"
 #endif
 
 extern "C" IMAGE_DOS_HEADER __ImageBase; // the linker's: the program's own image
@@ -135,7 +136,7 @@ Handled Perform(EXCEPTION_RECORD& record, CONTEXT& context)
     TrapSite* site = nullptr;
     if (state.table) {
         site = FindTrapSite(*state.table, eip - reinterpret_cast<std::uint32_t>(&__ImageBase));
-        if (site && available >= 2) {
+        if (site && !site->rewritten && available >= 2) {
             code[0] = site->original[0];
             code[1] = site->original[1];
         } else {
@@ -208,8 +209,11 @@ int __cdecl OwnExceptionFrame::Handler(void* exception, void*, void* context, vo
 void InstallConditionalMoveTraps()
 {
     state.table = FindTrapTable(&__ImageBase);
-    if (state.table || !CpuHasConditionalMoves())
-        Activate();
+    if (!state.table && CpuHasConditionalMoves())
+        return;
+    // Before the runtime runs its first: what is rewritten never traps.
+    RewriteHotConditionalMoves(ImageCode(&__ImageBase), state.table, reinterpret_cast<std::uint32_t>(&__ImageBase));
+    Activate();
 }
 
 void InstallConditionalMoveTraps(TrapTableHeader& table)

@@ -15,7 +15,8 @@ namespace platform::win32 {
 
 // Called once, from the program's entry point, before the runtime's start-up code (whose own
 // cmov comes first). Where the CPU has the conditional moves and the exe has no trap table it
-// does nothing more than ask the CPU: no filter, and the frames below push nothing.
+// does nothing more than ask the CPU: no filter, and the frames below push nothing. Else the
+// runtime's hot sites are rewritten first (HotConditionalMoves.h).
 void InstallConditionalMoveTraps();
 
 #if defined(__i386__)

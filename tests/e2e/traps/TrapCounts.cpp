@@ -75,9 +75,12 @@ TrapCounts TrapTableReader::read() const
                              size, &got) ||
         got != size)
         throw DriverError(lastErrorText("ReadProcessMemory"));
-    for (const TrapSite& site : sites)
+    for (const TrapSite& site : sites) {
         if (site.taken != 0)
             counts.bySite[site.rva] = site.taken;
+        if (site.rewritten)
+            ++counts.rewritten;
+    }
     return counts;
 }
 

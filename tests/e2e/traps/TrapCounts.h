@@ -12,6 +12,7 @@ namespace e2e {
 struct TrapCounts {
     std::uint32_t total = 0;
     std::map<std::uint32_t, std::uint32_t> bySite; // the site's address in the image: its count, where not 0
+    unsigned rewritten = 0;                        // sites the program rewrote at its start: they no longer trap
 
     // What was taken since `before`: "N (at RVA xM, RVA xM, ...)".
     std::string describeSince(const TrapCounts& before) const;

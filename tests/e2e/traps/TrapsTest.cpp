@@ -18,12 +18,13 @@ using namespace e2e;
 namespace {
 
 constexpr std::uint32_t kFewAtStart = 8;
-// A throw: the unwinder's search of its sorted table of the exe's frame descriptions reads
-// each one it looks at with a cmov (libgcc's unwind-dw2-fde.o: 157 of the 202 measured), the
-// rest, the unwinding and the C++ runtime's throw and catch, take a few dozen. The process's
-// first throw also reads every description into that table: 61 391 measured, once.
-constexpr std::uint32_t kThrow = 250;
-constexpr std::uint32_t kFirstThrow = 80000;
+// A throw: the unwinder reads each frame description it looks at, and the first throw reads
+// them all to sort them, with a cmov that the program rewrites at its start into a branch
+// (HotConditionalMoves.h: without it, 61 341 on the first throw and ~155 on each later one).
+// What is left, the personality routine's reading of each frame's handlers and the C++
+// runtime's throw and catch, takes 10 on the first throw and 9 on each later one (measured).
+constexpr std::uint32_t kThrow = 24;
+constexpr std::uint32_t kFirstThrow = 24;
 
 // Its own handle, for reading: the fixture's program is its own.
 UniqueHandle openForReading(DWORD pid)
@@ -55,13 +56,16 @@ protected:
     {
         process_ = openForReading(program().pid());
         reader_ = std::make_unique<TrapTableReader>(process_.get());
-        std::printf("trap-made exe: %u sites\n", reader_->sites());
+        rewritten_ = reader_->read().rewritten;
+        std::printf("trap-made exe: %u sites, %u of them rewritten at the start\n", reader_->sites(), rewritten_);
     }
+    unsigned rewritten() const { return rewritten_; }
 
 private:
     UniqueHandle process_;
     std::unique_ptr<TrapTableReader> reader_;
     TrapCounts last_;
+    unsigned rewritten_ = 0;
 };
 
 } // namespace
@@ -74,6 +78,8 @@ TEST_F(Traps, TakenByPhase)
     startProgram();
     startReading();
     const std::size_t commandLine = quoteArgument(joinPath(program().folder(), "nestwatch.exe")).size();
+    // The unwinder's reading of a frame description, both of libgcc's copies of it.
+    EXPECT_EQ(rewritten(), 2u) << "the unwinder's hot sites are not rewritten: every throw traps on them";
     const std::uint32_t start = phase("the start, to the main window");
     EXPECT_LE(start, commandLine + kFewAtStart) << "the command line has " << commandLine << " characters";
 
