@@ -1,42 +1,21 @@
 #include "platform/win32/ConditionalMoveTrapTable.h"
 
-#include "platform/win32/Win32.h"
+#include "platform/win32/ImageSections.h"
 
 namespace platform::win32 {
 
-namespace {
-
-bool SameName(const BYTE (&a)[IMAGE_SIZEOF_SHORT_NAME], const char (&b)[8])
-{
-    for (unsigned i = 0; i < IMAGE_SIZEOF_SHORT_NAME; ++i)
-        if (a[i] != static_cast<BYTE>(b[i]))
-            return false;
-    return true;
-}
-
-} // namespace
-
 TrapTableHeader* FindTrapTable(const void* imageBase)
 {
-    auto* const base = static_cast<const BYTE*>(imageBase);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
-        if (!SameName(section->Name, kTrapSectionName))
-            continue;
-        const DWORD size = section->Misc.VirtualSize;
-        auto* table = reinterpret_cast<TrapTableHeader*>(const_cast<BYTE*>(base) + section->VirtualAddress);
-        if (size < sizeof(TrapTableHeader))
+    const ImageSection section = FindImageSection(imageBase, kTrapSectionName);
+    if (!section.begin || section.size < sizeof(TrapTableHeader))
+        return nullptr;
+    auto* table = reinterpret_cast<TrapTableHeader*>(section.begin);
+    for (unsigned k = 0; k < sizeof table->magic; ++k)
+        if (table->magic[k] != kTrapTableMagic[k])
             return nullptr;
-        for (unsigned k = 0; k < sizeof table->magic; ++k)
-            if (table->magic[k] != kTrapTableMagic[k])
-                return nullptr;
-        if (table->siteCount > (size - sizeof(TrapTableHeader)) / sizeof(TrapSite))
-            return nullptr;
-        return table;
-    }
-    return nullptr;
+    if (table->siteCount > (section.size - sizeof(TrapTableHeader)) / sizeof(TrapSite))
+        return nullptr;
+    return table;
 }
 
 TrapSite* FindTrapSite(TrapTableHeader& table, std::uint32_t rva)

@@ -4,6 +4,7 @@
 #if defined(__i386__)
 
 #include "platform/win32/ConditionalMoveTrapTable.h"
+#include "platform/win32/ImageSections.h"
 #include "platform/win32/Win32.h"
 
 // The linker's: the constructor list it puts after the code of .text.
@@ -148,25 +149,14 @@ bool Write(std::uint8_t* at, const std::uint8_t* bytes, unsigned size)
 
 CodeRegion ImageCode(const void* imageBase)
 {
-    auto* const base = static_cast<std::uint8_t*>(const_cast<void*>(imageBase));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-    static constexpr BYTE kText[IMAGE_SIZEOF_SHORT_NAME] = {'.', 't', 'e', 'x', 't', 0, 0, 0};
-    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
-        bool same = true;
-        for (unsigned k = 0; k < IMAGE_SIZEOF_SHORT_NAME; ++k)
-            same = same && section->Name[k] == kText[k];
-        if (!same)
-            continue;
-        std::uint8_t* const begin = base + section->VirtualAddress;
-        std::uint8_t* end = begin + section->Misc.VirtualSize;
-        auto* const constructors = reinterpret_cast<std::uint8_t*>(__CTOR_LIST__);
-        if (constructors > begin && constructors < end)
-            end = constructors;
-        return {begin, static_cast<std::uint32_t>(end - begin)};
-    }
-    return {};
+    const ImageSection text = FindImageSection(imageBase, ".text\0\0");
+    if (!text.begin)
+        return {};
+    std::uint8_t* end = text.begin + text.size;
+    auto* const constructors = reinterpret_cast<std::uint8_t*>(__CTOR_LIST__);
+    if (constructors > text.begin && constructors < end)
+        end = constructors;
+    return {text.begin, static_cast<std::uint32_t>(end - text.begin)};
 }
 
 HotSitesOutcome RewriteHotConditionalMoves(CodeRegion code, TrapTableHeader* table, std::uint32_t imageBase)
