@@ -9,6 +9,20 @@
 
 namespace platform {
 
+namespace {
+
+// The entry of that name in one of the form's lists of named entries, or null.
+template <class Entries>
+auto* EntryNamed(Entries& entries, const std::string& name)
+{
+    for (auto& entry : entries)
+        if (entry.name == name)
+            return &entry;
+    return static_cast<decltype(&*entries.begin())>(nullptr);
+}
+
+} // namespace
+
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm()
@@ -150,26 +164,22 @@ int TForm::ShowModal()
 
 TForm::Binding& TForm::BindingNamed(const std::string& name)
 {
-    for (auto& binding : bindings_)
-        if (binding.name == name)
-            return binding;
+    if (Binding* binding = EntryNamed(bindings_, name))
+        return *binding;
     return bindings_.emplace_back(Binding{name, {}, {}});
 }
 
 TNotifyEvent& TForm::HandlerNamed(const std::string& name)
 {
-    for (auto& entry : handlers_)
-        if (entry.name == name)
-            return entry.handler;
+    if (NamedHandler* entry = EntryNamed(handlers_, name))
+        return entry->handler;
     return handlers_.emplace_back(NamedHandler{name, {}}).handler;
 }
 
 TNotifyEvent TForm::FindHandler(const LayoutValue& name) const
 {
-    const std::string& wanted = name.AsName();
-    for (const auto& entry : handlers_)
-        if (entry.name == wanted)
-            return entry.handler;
+    if (const NamedHandler* entry = EntryNamed(handlers_, name.AsName()))
+        return entry->handler;
     throw ELayoutError("Layout line " + DecimalText(name.line) + ": no handler \"" + name.text + "\"");
 }
 
@@ -258,9 +268,8 @@ void TForm::LoadLayout(const std::string& formName, const std::string& className
 
     for (size_t i = 1; i < sections.size(); ++i) {
         const LayoutSection& section = sections[i];
-        auto it = std::find_if(bindings_.begin(), bindings_.end(),
-                               [&](const Binding& binding) { return binding.name == section.name; });
-        if (it == bindings_.end())
+        Binding* const it = EntryNamed(bindings_, section.name);
+        if (!it)
             throw ELayoutError("Layout " + formName + ", line " + DecimalText(section.line) +
                                ": the form has no member \"" + section.name + "\"");
         if (it->className != section.className)
